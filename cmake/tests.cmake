@@ -1,0 +1,46 @@
+# GoogleTest: the system's on Linux; built from Debian's googletest sources
+# with the cross compiler for Windows.
+if(WIN32)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(TESSFOLD_GTEST gtest gtest_main)
+  set(TESSFOLD_TEST_LINK_OPTIONS -municode -static)
+else()
+  find_package(GTest REQUIRED)
+  set(TESSFOLD_GTEST GTest::gtest GTest::gtest_main)
+  set(TESSFOLD_TEST_LINK_OPTIONS)
+endif()
+include(GoogleTest)
+
+# Test helpers: the in-memory platform and the process runner.
+file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp)
+add_library(tessfold_fake STATIC ${TESSFOLD_TEST_SUPPORT})
+target_include_directories(tessfold_fake PUBLIC tests/support)
+target_link_libraries(tessfold_fake PUBLIC tessfold_core tessfold_platform ${TESSFOLD_GTEST})
+
+file(GLOB TESSFOLD_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
+add_executable(unit_tests ${TESSFOLD_UNIT_TESTS})
+target_link_libraries(unit_tests PRIVATE tessfold_fake)
+target_link_options(unit_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
+target_compile_options(unit_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# A program that records what it received as a child, for the end-to-end tests.
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tests/support/recording_child.cpp)
+  return()
+endif()
+add_executable(recording_child tests/support/recording_child.cpp)
+target_link_libraries(recording_child PRIVATE tessfold_core tessfold_platform)
+target_link_options(recording_child PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
+
+file(GLOB TESSFOLD_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*.cpp)
+add_executable(e2e_tests ${TESSFOLD_E2E_TESTS})
+target_include_directories(e2e_tests PRIVATE tests/support tests/e2e)
+target_link_libraries(e2e_tests PRIVATE tessfold_core tessfold_platform ${TESSFOLD_GTEST})
+target_link_options(e2e_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
+target_compile_options(e2e_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
+# The tests find the built programs beside themselves.
+add_dependencies(e2e_tests QuorvaneTessfold recording_child)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

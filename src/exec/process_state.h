@@ -1,0 +1,31 @@
+// What the launcher keeps once per process, outside the launcher object: the
+// diagnostic lines, the logging switch and the setup-version property.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessfold {
+
+using Text = std::u16string;
+
+/// The setup version compiled into the executable.
+inline constexpr char16_t kSetupVersion[] = u"1.1.19_#4a6eb6d";
+inline constexpr char16_t kSetupVersionKey[] = u"com.quorvane.tessfold.setup.version";
+
+struct ProcessState {
+  /// The diagnostic lines, only ever appended to; an absent line prints "null".
+  std::vector<std::optional<Text>> messages;
+  /// Whether the settings switch logging on.
+  bool logEnabled = false;
+  /// The process property com.quorvane.tessfold.setup.version, once set.
+  std::optional<Text> setupVersion;
+};
+
+/// The state of this process.
+ProcessState& processState();
+/// Back to the state at start (for tests only).
+void resetProcessStateForTests();
+
+}  // namespace tessfold

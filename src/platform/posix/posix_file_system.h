@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace tessfold::posix {
+
+/// The file system of the Linux host, drive Z: being "/".
+class PosixFileSystem final : public FileSystem {
+ public:
+  FileAttributes attributes(const Text& path, bool followLinks) override;
+  FileIdentity identity(const Text& path) override;
+  Text linkTarget(const Text& path) override;
+  std::unique_ptr<Listing> openListing(const Text& folder) override;
+  std::string readFile(const Text& path) override;
+  void writeFile(const Text& path, std::string_view bytes) override;
+  void createNewFile(const Text& path) override;
+  void copyNoReplace(const Text& source, const Text& target) override;
+  void createDirectories(const Text& path) override;
+  Text tempFolder() override;
+};
+
+}  // namespace tessfold::posix

@@ -1,0 +1,17 @@
+// The host layer maps Windows path texts to POSIX paths as Wine does: drive
+// Z: is "/". Other drives and UNC paths do not exist on this host.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tessfold::posix {
+
+/// "Z:\a\b" (either separator, either letter case) to "/a/b"; nothing for
+/// any path that is not on drive Z:.
+std::optional<std::string> toPosixPath(const std::u16string& windowsPath);
+/// "/a/b" to "Z:\a\b"; the bytes are decoded as UTF-8 (an IoFailure when they
+/// are not).
+std::u16string toWindowsPath(const std::string& posixPath);
+
+}  // namespace tessfold::posix

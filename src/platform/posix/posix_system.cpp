@@ -1,0 +1,42 @@
+#include "platform/posix/posix_system.h"
+
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "failure/failure.h"
+#include "text/text.h"
+
+namespace tessfold::posix {
+
+void PosixSystem::writeStandardError(std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // no stream, or a closed one: nothing to report to
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void PosixSystem::exitProcess(int code) { ::_exit(code); }
+
+std::uint64_t PosixSystem::strongRandom() {
+  std::uint64_t value = 0;
+  auto* out = reinterpret_cast<unsigned char*>(&value);
+  std::size_t filled = 0;
+  while (filled < sizeof value) {
+    const ssize_t got = ::getrandom(out + filled, sizeof value - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw IoFailure(ascii(std::strerror(errno)));
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  return value;
+}
+
+}  // namespace tessfold::posix

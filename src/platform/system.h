@@ -1,0 +1,22 @@
+// The standard error stream, the end of the process and strong randomness.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessfold {
+
+class System {
+ public:
+  virtual ~System() = default;
+  /// Writes bytes to the standard error stream; does nothing when the process
+  /// has none, and never fails.
+  virtual void writeStandardError(std::string_view bytes) noexcept = 0;
+  /// Ends the process with the full 32-bit code.
+  [[noreturn]] virtual void exitProcess(int code) = 0;
+  /// A uniformly random 64-bit value from a cryptographically strong source;
+  /// an IoFailure when the source fails.
+  virtual std::uint64_t strongRandom() = 0;
+};
+
+}  // namespace tessfold

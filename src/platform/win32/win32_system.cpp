@@ -1,0 +1,35 @@
+#include "platform/win32/win32_system.h"
+
+#include <bcrypt.h>
+
+#include "failure/failure.h"
+#include "platform/win32/windows_api.h"
+#include "text/text.h"
+
+namespace tessfold::win32 {
+
+void Win32System::writeStandardError(std::string_view bytes) noexcept {
+  // A GUI-subsystem process often has no standard error handle at all.
+  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+void Win32System::exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+std::uint64_t Win32System::strongRandom() {
+  std::uint64_t value = 0;
+  const NTSTATUS status = BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
+                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+  if (status < 0) {
+    throw IoFailure(u"BCryptGenRandom failed with status " + decimalUnsigned(static_cast<unsigned long>(status)));
+  }
+  return value;
+}
+
+}  // namespace tessfold::win32

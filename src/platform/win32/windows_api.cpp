@@ -1,0 +1,42 @@
+#include "platform/win32/windows_api.h"
+
+#include "failure/failure.h"
+#include "text/text.h"
+
+namespace tessfold::win32 {
+
+std::u16string systemMessage(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  if (length == 0 || buffer == nullptr) return {};
+  std::u16string text = fromWide(buffer, length);
+  LocalFree(buffer);
+  // The system ends its texts with a full stop and a line break.
+  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u'.' ||
+                           text.back() == u' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+void throwIoFailure(DWORD error, const std::u16string& path) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      throw NoSuchFileFailure(path);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      throw FileExistsFailure(path);
+    case ERROR_ACCESS_DENIED:
+      throw AccessDeniedFailure(path);
+    default:
+      break;
+  }
+  std::u16string message = systemMessage(error);
+  if (message.empty()) message = u"error " + decimalUnsigned(error);
+  throw IoFailure(path + u": " + message);
+}
+
+}  // namespace tessfold::win32

@@ -1,0 +1,63 @@
+// The one header that includes <windows.h>, with the launcher's settings, and
+// helpers shared by the Win32 backend.
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace tessfold::win32 {
+
+/// The core's UTF-16 text as a Windows wide string pointer and back.
+inline const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+inline std::u16string fromWide(const wchar_t* text, std::size_t length) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+/// The system's message text for an error code, without its final line
+/// break and full stop; empty when the system has none.
+std::u16string systemMessage(DWORD error);
+
+/// Throws the I/O failure kind for a Windows error: 2 and 3 no such file (the
+/// message is `path`), 80 and 183 file exists, 5 access denied, anything else
+/// a general I/O failure with the system's message.
+[[noreturn]] void throwIoFailure(DWORD error, const std::u16string& path);
+
+/// Closes a handle when it goes out of scope.
+class ScopedHandle {
+ public:
+  explicit ScopedHandle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : handle_(handle) {}
+  ~ScopedHandle() { reset(); }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ScopedHandle(ScopedHandle&& other) noexcept : handle_(other.release()) {}
+  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = other.release();
+    }
+    return *this;
+  }
+  HANDLE get() const noexcept { return handle_; }
+  bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE release() noexcept {
+    HANDLE h = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
+  void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept {
+    if (valid()) CloseHandle(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace tessfold::win32

@@ -1,0 +1,177 @@
+#include "text/text.h"
+
+#include "failure/failure.h"
+
+namespace tessfold {
+
+std::u16string decimal(long long value) {
+  if (value < 0) {
+    // Negate in unsigned arithmetic so that the smallest value works too.
+    return u"-" + decimalUnsigned(0ULL - static_cast<unsigned long long>(value));
+  }
+  return decimalUnsigned(static_cast<unsigned long long>(value));
+}
+
+std::u16string decimalUnsigned(unsigned long long value) {
+  char16_t digits[24];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::u16string text;
+  text.reserve(count);
+  while (count > 0) text.push_back(digits[--count]);
+  return text;
+}
+
+std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
+char16_t upperCase(char16_t c) noexcept {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
+  return c;
+}
+
+bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && upperCase(a[i]) != upperCase(b[i])) return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool isSpaceSeparator(char16_t c) noexcept {
+  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+bool isWhiteSpace(char16_t c) noexcept {
+  if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F)) return true;
+  if (c == 0x2028 || c == 0x2029) return true;
+  return isSpaceSeparator(c) && c != 0xA0 && c != 0x2007 && c != 0x202F;
+}
+
+bool isBlank(std::u16string_view text) noexcept {
+  for (char16_t c : text) {
+    if (!isWhiteSpace(c)) return false;
+  }
+  return true;
+}
+
+bool isSpaceCharacter(char16_t c) noexcept {
+  return isWhiteSpace(c) || isSpaceSeparator(c) || c == 0x2028 || c == 0x2029;
+}
+
+namespace {
+
+[[noreturn]] void malformed(std::size_t offset) {
+  throw IoFailure(u"Malformed input: not UTF-8 at byte " + decimalUnsigned(offset));
+}
+
+}  // namespace
+
+std::u16string decodeUtf8(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b0 = p[i];
+    if (b0 < 0x80) {
+      text.push_back(b0);
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    char32_t cp;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      length = 2;
+      cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      length = 3;
+      cp = b0 & 0x0F;
+      if (b0 == 0xE0) low = 0xA0;   // no overlong forms
+      if (b0 == 0xED) high = 0x9F;  // no encoded surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      length = 4;
+      cp = b0 & 0x07;
+      if (b0 == 0xF0) low = 0x90;   // no overlong forms
+      if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+      malformed(i);  // stray continuation byte, C0, C1, F5..FF
+    }
+    if (i + length > n) malformed(i);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char b = p[i + k];
+      const unsigned char lo = k == 1 ? low : 0x80;
+      const unsigned char hi = k == 1 ? high : 0xBF;
+      if (b < lo || b > hi) malformed(i);
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      text.push_back(static_cast<char16_t>(cp));
+    }
+    i += length;
+  }
+  return text;
+}
+
+namespace {
+
+std::string encode(std::u16string_view text, bool strict) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      const bool paired = cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+      if (paired) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        ++i;
+      } else if (strict) {
+        throw IoFailure(u"Unmappable character: unpaired surrogate at index " + decimalUnsigned(i));
+      } else {
+        cp = 0xFFFD;
+      }
+    }
+    if (cp < 0x80) {
+      bytes.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      bytes.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      bytes.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      bytes.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      bytes.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string encodeUtf8(std::u16string_view text) { return encode(text, true); }
+std::string encodeUtf8Lenient(std::u16string_view text) { return encode(text, false); }
+
+}  // namespace tessfold
