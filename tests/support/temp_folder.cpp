@@ -1,0 +1,62 @@
+#include "temp_folder.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace tessfold::testing {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (;;) {
+    fs::path candidate = fs::temp_directory_path() / ("tessfold-test-" + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      native_ = fs::canonical(candidate);
+      return;
+    }
+  }
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  fs::remove_all(native_, error);
+}
+
+fs::path TempFolder::write(std::string_view relative, std::string_view content) const {
+  const fs::path path = native_ / fs::u8path(relative);
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return path;
+}
+
+fs::path TempFolder::mkdir(std::string_view relative) const {
+  const fs::path path = native_ / fs::u8path(relative);
+  fs::create_directories(path);
+  return path;
+}
+
+std::string TempFolder::read(std::string_view relative) const {
+  std::ifstream in(native_ / fs::u8path(relative), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::u16string TempFolder::textOf(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring wide = path.wstring();
+  return std::u16string(wide.begin(), wide.end());
+#else
+  const std::u16string generic = path.generic_u16string();
+  std::u16string text = u"Z:";
+  for (char16_t c : generic) text.push_back(c == u'/' ? u'\\' : c);
+  return text;
+#endif
+}
+
+}  // namespace tessfold::testing

@@ -1,0 +1,37 @@
+// A real temporary folder for tests, removed with everything in it at the end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tessfold::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  /// The folder as a native path, for building fixtures.
+  const std::filesystem::path& native() const { return native_; }
+  /// The folder as a Windows path text, as the launcher's core sees it
+  /// ("Z:\tmp\..." on the Linux host).
+  std::u16string text() const { return textOf(native_); }
+
+  /// Writes a file below the folder (parents created), content as bytes.
+  std::filesystem::path write(std::string_view relative, std::string_view content) const;
+  /// Creates a folder below the folder, with parents.
+  std::filesystem::path mkdir(std::string_view relative) const;
+  /// Reads a file below the folder; "" when missing.
+  std::string read(std::string_view relative) const;
+
+  /// A native path as the core's Windows path text.
+  static std::u16string textOf(const std::filesystem::path& path);
+
+ private:
+  std::filesystem::path native_;
+};
+
+}  // namespace tessfold::testing
