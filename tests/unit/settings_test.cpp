@@ -72,7 +72,7 @@ TEST_F(SettingsTest, LinesThatFailEndTheRead) {
       {"#a\n\n#b\n", u"IndexFailure: Range [0, -1) out of bounds for length 0"},
       {"a=1\n   ", u"IndexFailure: Range [0, -1) out of bounds for length 3"},
       {"[Settings]\na=1\n", u"IndexFailure: Range [0, -1) out of bounds for length 10"},
-      {";a comment\n", u"IndexFailure: Range [0, -1) out of bounds for length 11"},
+      {";a comment\n", u"IndexFailure: Range [0, -1) out of bounds for length 10"},
       {"a=1\na=2\n", u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
       {"a=1\na=1\n", u"StateFailure: Duplicate key a (attempted merging values 1 and 1)"},
       {"a=\"1\"\na=\"2\"\n", u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
