@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "exec/exec.h"
 #include "exec/process_state.h"
 #include "fake_platform.h"
+#include "path/path.h"
+#include "temp_folder.h"
 #include "text/text.h"
 
 namespace tessfold {
@@ -104,6 +108,37 @@ TEST_F(LogDirTest, AbsentVariablesAreMissingValues) {
 TEST_F(LogDirTest, InvalidLocalAppDataIsAPathSyntaxFailure) {
   env.set(u"LOCALAPPDATA", u"C:\\a|b");
   EXPECT_THROW(logDir(), PathSyntaxFailure);
+}
+
+// An empty LOCALAPPDATA names a relative folder: the system creates it below
+// the process's working folder, and the launcher hands it on relative.
+TEST(LogDirOnHost, EmptyLocalAppDataIsMadeBelowTheWorkingFolderAndStaysRelative) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the POSIX host layer knows only paths on drive Z:";
+#endif
+  testing::TempFolder folder;
+  folder.write("QuorvaneTessfold.ini", "a=1\n");
+  testing::FakeEnvironment environment;
+  environment.executable = folder.text() + u"\\QuorvaneTessfold.exe";
+  environment.working = folder.text();
+  environment.set(u"LOCALAPPDATA", u"");
+  environment.set(u"TEMP", folder.text() + u"\\temp");
+  Platform mixed{hostPlatform().files, environment, hostPlatform().processes, hostPlatform().system};
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.native());
+  installPlatform(mixed);
+  Text logDir;
+  try {
+    logDir = Exec({}).getLogDir().text();
+  } catch (...) {
+    logDir = u"failed";
+  }
+  installPlatform(hostPlatform());
+  std::filesystem::current_path(previous);
+  resetProcessStateForTests();
+  resetWorkingFolderForTests();
+  EXPECT_EQ(logDir, u"QUORVANE\\Tessfold\\log");
+  EXPECT_TRUE(std::filesystem::is_directory(folder.native() / "QUORVANE" / "Tessfold" / "log"));
 }
 
 }  // namespace
