@@ -57,7 +57,9 @@ Path PathUtils::addEnvResolvedPath(const Path& base, std::u16string_view text) {
   for (auto reference = findReference(text, 0); reference; reference = findReference(text, position)) {
     anyReference = true;
     const std::optional<Text> value = environment.get(reference->name);
-    if (reference->start > position) result = result.resolve(text.substr(position, reference->start - position));
+    if (reference->start > position) {
+      result = result.resolve(text.substr(position, reference->start - position));
+    }
     if (value) {
       result = result.resolveSibling(*value);
     } else {

@@ -20,9 +20,11 @@ TEST(SettingsFile, MalformedUtf8EndsWith998NamingTheFileAndTheCause) {
   const ProgramResult result = installation.run();
   EXPECT_EQ(result.exitCode, 998);
   const std::string settingsFile = encodeUtf8(installation.text("app/QuorvaneTessfold.ini"));
-  EXPECT_EQ(result.standardError.rfind("StateFailure: Could not read ini file '" + settingsFile + "'!\r\n", 0), 0u)
+  EXPECT_EQ(
+      result.standardError.rfind("StateFailure: Could not read ini file '" + settingsFile + "'!\r\n", 0), 0u)
       << result.standardError;
-  EXPECT_NE(result.standardError.find("\r\nCaused by: IoFailure: "), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find("\r\nCaused by: IoFailure: "), std::string::npos)
+      << result.standardError;
   EXPECT_TRUE(endsWith(result.standardError, kErrorLine)) << result.standardError;
 }
 
@@ -32,16 +34,20 @@ TEST(SettingsFile, WithoutTheRootKeyEndsWith998AndAMissingValue) {
   installation.writeSettings("com.quorvane.tessfold.java.dir=runtimes\n");
   const ProgramResult result = installation.run();
   EXPECT_EQ(result.exitCode, 998);
-  EXPECT_EQ(result.standardError.rfind("MissingValueFailure\r\n\tat tessfold.Exec.resolvePropertyPath(", 0), 0u)
+  EXPECT_EQ(result.standardError.rfind("MissingValueFailure\r\n\tat tessfold.Exec.resolvePropertyPath(", 0),
+            0u)
       << result.standardError;
-  EXPECT_NE(result.standardError.find("\tat tessfold.Exec.getRootDir("), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find("\tat tessfold.Exec.getRootDir("), std::string::npos)
+      << result.standardError;
   EXPECT_TRUE(endsWith(result.standardError, kErrorLine)) << result.standardError;
 }
 
 TEST(SettingsFile, SignatureDoesNotHideTheFirstKey) {
   Installation installation;
   installation.folder().mkdir("app/recovery");
-  installation.writeSettings("\xEF\xBB\xBF" "com.quorvane.tessfold.root=inst\r\n");
+  installation.writeSettings(
+      "\xEF\xBB\xBF"
+      "com.quorvane.tessfold.root=inst\r\n");
   const ProgramResult result = installation.run();
   // The root is found: recovery makes the launcher folder below it before the
   // missing runtimes folder ends the start.

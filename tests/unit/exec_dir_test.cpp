@@ -113,7 +113,8 @@ class ExecDirOnRealLinks : public ::testing::Test {
     return !error && std::filesystem::is_symlink(at);
   }
   Text execDirOf(std::string_view folderName) {
-    environment.executable = testing::TempFolder::textOf(folder.native() / folderName / "QuorvaneTessfold.exe");
+    environment.executable =
+        testing::TempFolder::textOf(folder.native() / folderName / "QuorvaneTessfold.exe");
     return Exec({}).getExecDir().text();
   }
 

@@ -16,7 +16,9 @@ using Lines = std::vector<std::optional<Text>>;
 
 class LayoutTest : public testing::FakePlatformTest {
  protected:
-  void settings(std::string content) { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", std::move(content)); }
+  void settings(std::string content) {
+    files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", std::move(content));
+  }
   const Lines& lines() { return processState().messages; }
 };
 
