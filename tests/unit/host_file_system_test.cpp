@@ -115,7 +115,8 @@ TEST_F(HostFileSystemTest, ListingOfARootJoinsWithoutASecondSeparator) {
   const Text root = path.substr(0, rootEnd);
   const Text first = path.substr(rootEnd, path.find(u'\\', rootEnd) - rootEnd);
   const auto names = list(root);
-  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const Text& name) { return equalsIgnoreCase(name, first); }));
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                          [&](const Text& name) { return equalsIgnoreCase(name, first); }));
 }
 
 TEST_F(HostFileSystemTest, ListingOfMissingFolderOrOfFileFails) {
@@ -264,7 +265,8 @@ TEST_F(HostFileSystemTest, LinksShowAsSymbolicLinkReparsePoints) {
   EXPECT_EQ(files.attributes(at(u"to-folder"), true).attributes, kAttributeDirectory);
   expectNoSuchFile(at(u"dangling"), [&] { files.attributes(at(u"dangling"), true); });
   EXPECT_EQ(files.identity(at(u"to-file")), files.identity(at(u"file")));
-  EXPECT_EQ(list(temp.text()), (std::multiset<Text>{u"file", u"folder", u"to-file", u"to-folder", u"dangling"}));
+  EXPECT_EQ(list(temp.text()),
+            (std::multiset<Text>{u"file", u"folder", u"to-file", u"to-folder", u"dangling"}));
 }
 
 TEST_F(HostFileSystemTest, LinkTargetIsAWindowsPathAsStored) {

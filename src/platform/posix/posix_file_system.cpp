@@ -199,7 +199,9 @@ std::string PosixFileSystem::readFile(const Text& path) {
   Descriptor fd = openOrThrow(hostPath(path), O_RDONLY, path);
   std::string content;
   struct stat status;
-  if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
+  if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) {
+    content.reserve(static_cast<std::size_t>(status.st_size));
+  }
   std::vector<char> buffer(1 << 16);
   while (const std::size_t got = readSome(fd.get(), buffer.data(), buffer.size(), path)) {
     content.append(buffer.data(), got);
