@@ -6,7 +6,8 @@ if(WIN32)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(TESSFOLD_GTEST gtest gtest_main)
-  set(TESSFOLD_TEST_LINK_OPTIONS -municode -static)
+  # gtest_main supplies main(), so the test programs take no -municode.
+  set(TESSFOLD_TEST_LINK_OPTIONS -static)
 else()
   find_package(GTest REQUIRED)
   set(TESSFOLD_GTEST GTest::gtest GTest::gtest_main)
@@ -16,7 +17,7 @@ include(GoogleTest)
 
 # Test helpers: the in-memory platform and the process runner.
 file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp tests/support/temp_folder.cpp
-  tests/support/child_record.cpp)
+  tests/support/program_run.cpp tests/support/child_record.cpp)
 add_library(tessfold_fake STATIC ${TESSFOLD_TEST_SUPPORT})
 target_include_directories(tessfold_fake PUBLIC tests/support)
 target_link_libraries(tessfold_fake PUBLIC tessfold_core tessfold_platform ${TESSFOLD_GTEST})
@@ -28,12 +29,20 @@ target_link_options(unit_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
 target_compile_options(unit_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
+if(WIN32)
+  add_test(NAME launcher_imports_only_system_dlls
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports $<TARGET_FILE:QuorvaneTessfold>)
+endif()
+
 # A program that records what it received as a child, for the end-to-end tests.
 set(TESSFOLD_E2E_PROGRAMS QuorvaneTessfold)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/support/recording_child.cpp)
   add_executable(recording_child tests/support/recording_child.cpp)
   target_link_libraries(recording_child PRIVATE tessfold_core tessfold_platform)
   target_link_options(recording_child PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
+  if(WIN32)
+    target_link_options(recording_child PRIVATE -municode)
+  endif()
   list(APPEND TESSFOLD_E2E_PROGRAMS recording_child)
 endif()
 
@@ -42,7 +51,7 @@ if(NOT TESSFOLD_E2E_TESTS)
   return()
 endif()
 add_executable(e2e_tests ${TESSFOLD_E2E_TESTS})
-target_include_directories(e2e_tests PRIVATE tests/support tests/e2e)
+target_include_directories(e2e_tests PRIVATE tests/e2e)
 target_link_libraries(e2e_tests PRIVATE tessfold_fake)
 target_link_options(e2e_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
 target_compile_options(e2e_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
