@@ -1,6 +1,7 @@
 // The host platform's process starter, over the real recording child.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "exec/environment_block.h"
 #include "failure/failure.h"
 #include "platform/platform.h"
+#include "program_run.h"
 #include "temp_folder.h"
 #include "text/text.h"
 
@@ -20,8 +22,6 @@
 #include "platform/win32/windows_api.h"
 #else
 #include <unistd.h>
-
-#include "platform/posix/posix_paths.h"
 #endif
 
 namespace tessfold {
@@ -34,10 +34,8 @@ using testing::TempFolder;
 
 #ifdef _WIN32
 constexpr bool kWindows = true;
-constexpr char kChildName[] = "recording_child.exe";
 #else
 constexpr bool kWindows = false;
-constexpr char kChildName[] = "recording_child";
 #endif
 
 // A path as the child's own system names it (what it records and opens).
@@ -45,22 +43,15 @@ std::u16string nativeText(const fs::path& path) {
   return kWindows ? TempFolder::textOf(path) : decodeUtf8(path.string());
 }
 
-fs::path nativePath(const Text& windowsPath) {
-#ifdef _WIN32
-  return fs::path(std::wstring(windowsPath.begin(), windowsPath.end()));
-#else
-  return fs::path(*posix::toPosixPath(windowsPath));
-#endif
-}
-
 std::string utf8(const std::u16string& text) { return encodeUtf8Lenient(text); }
 
 class ProcessesTest : public ::testing::Test {
  protected:
   ProcessesTest() {
-    const fs::path built = nativePath(*hostPlatform().environment.ownExecutablePath()).parent_path() / kChildName;
+    const fs::path built = testing::testProgramFolder() / testing::programFileName("recording_child");
     // A blank in the program's folder, as in "C:\Program Files".
-    const fs::path bin = temp.mkdir("jre home/bin");
+    const fs::path bin = temp.native() / "jre home" / "bin";
+    fs::create_directories(bin);
     program = bin / (kWindows ? "javaw.exe" : "javaw");
     fs::copy_file(built, program);
     work = temp.mkdir("work folder");
@@ -156,16 +147,28 @@ TEST_F(ProcessesTest, ChildReceivesTheCommandEnvironmentAndWorkingFolder) {
     EXPECT_EQ(utf8(got.arguments[0]), program.string());
   }
 
-  const auto expected = environmentBlockEntries(
-      description.environment, kWindows ? hostPlatform().environment.get(u"SystemRoot") : std::nullopt);
-  // Windows adds variables of its own after the block's.
-  ASSERT_GE(got.environment.size(), expected.size());
+  // Wine moves SystemRoot behind the block and appends variables of its own;
+  // the block's placing of SystemRoot is a pure rule with tests of its own.
+  auto withoutSystemRoot = [](std::vector<std::pair<std::u16string, std::u16string>> entries) {
+    std::erase_if(entries, [](const auto& entry) { return entry.first == u"SystemRoot"; });
+    return entries;
+  };
+  const auto expected = withoutSystemRoot(environmentBlockEntries(description.environment, std::nullopt));
+  const auto received = withoutSystemRoot(got.environment);
+  ASSERT_GE(received.size(), expected.size());
   if (!kWindows) {
-    EXPECT_EQ(got.environment.size(), expected.size());
+    EXPECT_EQ(received.size(), expected.size());
   }
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(utf8(got.environment[i].first + u"=" + got.environment[i].second),
+    EXPECT_EQ(utf8(received[i].first + u"=" + received[i].second),
               utf8(expected[i].first + u"=" + expected[i].second));
+  }
+  if (kWindows) {
+    // The description has none: the child gets the launcher's.
+    const auto systemRoot = std::find_if(got.environment.begin(), got.environment.end(),
+                                         [](const auto& entry) { return entry.first == u"SystemRoot"; });
+    ASSERT_NE(systemRoot, got.environment.end());
+    EXPECT_EQ(utf8(systemRoot->second), utf8(hostPlatform().environment.get(u"SystemRoot").value_or(u"")));
   }
 
   EXPECT_EQ(utf8(got.workingFolder), utf8(nativeText(work)));
@@ -275,6 +278,8 @@ struct StartFailure {
   int windowsError;
   int posixError;
 };
+
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class ProcessStartFailure : public ProcessesTest, public ::testing::WithParamInterface<StartFailure> {};
 
