@@ -20,15 +20,18 @@ int compareEnvironmentNames(std::u16string_view a, std::u16string_view b) noexce
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> environmentBlockEntries(
-    const std::map<std::u16string, std::u16string>& environment, const std::optional<std::u16string>& systemRoot) {
+    const std::map<std::u16string, std::u16string>& environment,
+    const std::optional<std::u16string>& systemRoot) {
   std::vector<std::pair<std::u16string, std::u16string>> entries(environment.begin(), environment.end());
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const auto& x, const auto& y) { return compareEnvironmentNames(x.first, y.first) < 0; });
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+    return compareEnvironmentNames(x.first, y.first) < 0;
+  });
   if (!systemRoot) return entries;
   const std::u16string name = u"SystemRoot";
-  const auto place = std::lower_bound(
-      entries.begin(), entries.end(), name,
-      [](const auto& entry, const std::u16string& key) { return compareEnvironmentNames(entry.first, key) < 0; });
+  const auto place = std::lower_bound(entries.begin(), entries.end(), name,
+                                      [](const auto& entry, const std::u16string& key) {
+                                        return compareEnvironmentNames(entry.first, key) < 0;
+                                      });
   if (place == entries.end() || compareEnvironmentNames(place->first, name) != 0) {
     entries.insert(place, {name, *systemRoot});
   }

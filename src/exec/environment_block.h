@@ -22,7 +22,8 @@ int compareEnvironmentNames(std::u16string_view a, std::u16string_view b) noexce
 /// with that value joins them at its place: Windows programs fail in odd ways
 /// without it. Names that compare equal keep the map's order.
 std::vector<std::pair<std::u16string, std::u16string>> environmentBlockEntries(
-    const std::map<std::u16string, std::u16string>& environment, const std::optional<std::u16string>& systemRoot);
+    const std::map<std::u16string, std::u16string>& environment,
+    const std::optional<std::u16string>& systemRoot);
 
 /// The block: each entry of `environmentBlockEntries` as name, "=", value and
 /// U+0000, then a final U+0000 (two U+0000 when there is no entry).

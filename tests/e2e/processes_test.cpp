@@ -300,8 +300,9 @@ TEST_P(ProcessStartFailure, IsAnIoFailureWithTheSystemsCodeAndText) {
   } catch (const IoFailure& failure) {
     ASSERT_TRUE(failure.message().has_value());
     const std::string message = utf8(*failure.message());
-    const std::string prefix = kWindows ? "CreateProcess error=" + std::to_string(GetParam().windowsError) + ", "
-                                        : "error=" + std::to_string(GetParam().posixError) + ", ";
+    const std::string prefix = kWindows
+                                   ? "CreateProcess error=" + std::to_string(GetParam().windowsError) + ", "
+                                   : "error=" + std::to_string(GetParam().posixError) + ", ";
     EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
     EXPECT_GT(message.size(), prefix.size()) << message;
     EXPECT_NE(message.back(), '.') << message;
@@ -310,7 +311,8 @@ TEST_P(ProcessStartFailure, IsAnIoFailureWithTheSystemsCodeAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProcessStartFailure,
-                         ::testing::Values(StartFailure{"missing program", 2, 2}, StartFailure{"no program", 193, 8},
+                         ::testing::Values(StartFailure{"missing program", 2, 2},
+                                           StartFailure{"no program", 193, 8},
                                            StartFailure{"missing working folder", 267, 2}),
                          [](const auto& info) {
                            std::string name = info.param.name;

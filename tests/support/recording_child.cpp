@@ -207,7 +207,9 @@ void recordReceived(Record& record, int argc, char** argv) {
   for (int i = 0; i < argc; ++i) record.add("arg", argv[i]);
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) record.add("env", *entry);
   std::vector<char> folder(4096);
-  while (::getcwd(folder.data(), folder.size()) == nullptr && errno == ERANGE) folder.resize(folder.size() * 2);
+  while (::getcwd(folder.data(), folder.size()) == nullptr && errno == ERANGE) {
+    folder.resize(folder.size() * 2);
+  }
   record.add("cwd", folder.data());
   record.add("stdin", streamKind(STDIN_FILENO));
   record.add("stdout", streamKind(STDOUT_FILENO));
@@ -221,18 +223,20 @@ int run(int argc, Char** argv) {
   Record record(openRecord());
   recordReceived(record, argc, argv);
 
-  const std::vector<std::string> output = pieces(variable(("TESSFOLD_STDOUT")));
-  const std::vector<std::string> error = pieces(variable(("TESSFOLD_STDERR")));
+  const std::vector<std::string> output = pieces(variable("TESSFOLD_STDOUT"));
+  const std::vector<std::string> error = pieces(variable("TESSFOLD_STDERR"));
   for (std::size_t i = 0; i < output.size() || i < error.size(); ++i) {
     if (i < output.size()) writeOutput(output[i]);
     if (i < error.size()) writeError(error[i]);
   }
-  if (!variable(("TESSFOLD_READ_STDIN")).empty()) record.add("stdinRead", readInputToEnd());
+  if (!variable("TESSFOLD_READ_STDIN").empty()) record.add("stdinRead", readInputToEnd());
 
-  const std::string sleep = variable(("TESSFOLD_SLEEP_MS"));
-  if (!sleep.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoll(sleep.c_str(), nullptr, 10)));
+  const std::string sleep = variable("TESSFOLD_SLEEP_MS");
+  if (!sleep.empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoll(sleep.c_str(), nullptr, 10)));
+  }
   record.add("end", "");
-  const std::string code = variable(("TESSFOLD_EXIT"));
+  const std::string code = variable("TESSFOLD_EXIT");
   return code.empty() ? 0 : static_cast<int>(std::strtoll(code.c_str(), nullptr, 10));
 }
 

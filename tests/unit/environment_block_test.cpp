@@ -15,7 +15,9 @@ using Map = std::map<std::u16string, std::u16string>;
 
 std::vector<std::string> names(const Map& environment, const std::optional<std::u16string>& systemRoot) {
   std::vector<std::string> result;
-  for (const auto& entry : environmentBlockEntries(environment, systemRoot)) result.push_back(encodeUtf8(entry.first));
+  for (const auto& entry : environmentBlockEntries(environment, systemRoot)) {
+    result.push_back(encodeUtf8(entry.first));
+  }
   return result;
 }
 
@@ -51,7 +53,8 @@ TEST(CompareEnvironmentNames, UpperCaseFormsDecideAtTheFirstDifference) {
 }
 
 TEST(EnvironmentBlockEntries, SortsByTheBlockOrder) {
-  const Map environment = withNames({u"_UNDER", u"zeta", u"ALPHA", u"beta", u"PATHEXT", u"Path", u"=C:", u"a1"});
+  const Map environment =
+      withNames({u"_UNDER", u"zeta", u"ALPHA", u"beta", u"PATHEXT", u"Path", u"=C:", u"a1"});
   EXPECT_EQ(names(environment, std::nullopt),
             (std::vector<std::string>{"=C:", "a1", "ALPHA", "beta", "Path", "PATHEXT", "zeta", "_UNDER"}));
 }

@@ -119,7 +119,8 @@ class PosixChild final : public Child {
     while (!hasEnded()) {
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) return;
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
     }
   }
 

@@ -35,7 +35,9 @@ class InheritanceForTheCall {
   InheritanceForTheCall(const InheritanceForTheCall&) = delete;
   InheritanceForTheCall& operator=(const InheritanceForTheCall&) = delete;
   ~InheritanceForTheCall() {
-    for (const Former& former : formers_) SetHandleInformation(former.handle, HANDLE_FLAG_INHERIT, former.flag);
+    for (const Former& former : formers_) {
+      SetHandleInformation(former.handle, HANDLE_FLAG_INHERIT, former.flag);
+    }
   }
 
   void set(HANDLE handle, bool inherit) {
@@ -60,7 +62,8 @@ class InheritanceForTheCall {
 
 class Win32Child final : public Child {
  public:
-  Win32Child(ScopedHandle process, ScopedHandle input) : process_(std::move(process)), input_(std::move(input)) {}
+  Win32Child(ScopedHandle process, ScopedHandle input)
+      : process_(std::move(process)), input_(std::move(input)) {}
 
   void waitUpTo(std::chrono::milliseconds limit) override {
     const ULONGLONG total = limit.count() > 0 ? static_cast<ULONGLONG>(limit.count()) : 0;
@@ -91,7 +94,9 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
 
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, nullptr, kInputPipeSize)) throw systemFailure(u"CreatePipe", GetLastError());
+  if (!CreatePipe(&readEnd, &writeEnd, nullptr, kInputPipeSize)) {
+    throw systemFailure(u"CreatePipe", GetLastError());
+  }
   ScopedHandle inputRead(readEnd);
   ScopedHandle inputWrite(writeEnd);
 
@@ -99,8 +104,9 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
   HANDLE output = nullptr;
   HANDLE error = nullptr;
   if (description.outputFile) {
-    logFile.reset(CreateFileW(wide(*description.outputFile), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    logFile.reset(CreateFileW(wide(*description.outputFile), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!logFile.valid()) throwIoFailure(GetLastError(), *description.outputFile);
     output = logFile.get();
     error = logFile.get();
