@@ -17,6 +17,7 @@
 #include "exec/command_line_text.h"
 #include "exec/environment_block.h"
 #include "failure/failure.h"
+#include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_paths.h"
 #include "text/text.h"
 
@@ -28,19 +29,6 @@ constexpr std::chrono::milliseconds kPollInterval{5};
 
 [[noreturn]] void throwStartFailure(int error) {
   throw IoFailure(u"error=" + decimal(error) + u", " + ascii(std::strerror(error)));
-}
-
-[[noreturn]] void throwFileFailure(int error, const Text& path) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      throw NoSuchFileFailure(path);
-    case EACCES:
-    case EPERM:
-      throw AccessDeniedFailure(path);
-    default:
-      throw IoFailure(path + u": " + ascii(std::strerror(error)));
-  }
 }
 
 class ScopedFd {
@@ -171,10 +159,9 @@ std::unique_ptr<Child> PosixProcesses::start(const ChildDescription& description
 
   ScopedFd output;
   if (description.outputFile) {
-    const std::optional<std::string> path = toPosixPath(*description.outputFile);
-    if (!path) throw NoSuchFileFailure(*description.outputFile);
-    const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throwFileFailure(errno, *description.outputFile);
+    const std::string path = hostPath(*description.outputFile);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throwIoFailure(errno, *description.outputFile);
     output = aboveStandardStreams(fd);
   }
 
