@@ -1,6 +1,7 @@
 #include "platform/win32/win32_processes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <vector>
 
@@ -66,14 +67,15 @@ class Win32Child final : public Child {
       : process_(std::move(process)), input_(std::move(input)) {}
 
   void waitUpTo(std::chrono::milliseconds limit) override {
-    const ULONGLONG total = limit.count() > 0 ? static_cast<ULONGLONG>(limit.count()) : 0;
-    const ULONGLONG begin = GetTickCount64();
+    // A finer clock than the system tick, so that the wait never ends early.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-      const ULONGLONG passed = GetTickCount64() - begin;
-      if (passed >= total) return;
-      const DWORD rest = static_cast<DWORD>(std::min<ULONGLONG>(total - passed, INFINITE - 1));
+      const auto now = std::chrono::steady_clock::now();
+      const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+      if (rest.count() <= 0) return;
+      const DWORD timeout = static_cast<DWORD>(std::min<long long>(rest.count(), INFINITE - 1));
       // Ended, or a handle that cannot be waited on: either way, done.
-      if (WaitForSingleObject(process_.get(), rest) != WAIT_TIMEOUT) return;
+      if (WaitForSingleObject(process_.get(), timeout) != WAIT_TIMEOUT) return;
     }
   }
 
