@@ -17,85 +17,10 @@
 #include "failure/failure.h"
 #include "fuzz_support.h"
 #include "path/path.h"
+#include "path_checks.h"
 
 namespace tessfold::fuzz {
 namespace {
-
-std::string describe(const Path& path) {
-  return "kind " + std::to_string(static_cast<int>(path.kind())) + ", root \"" + printable(path.root()) +
-         "\", text \"" + printable(path.text()) + "\"";
-}
-
-bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-bool isIllegalInName(char16_t c) {
-  return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
-}
-
-bool rootFits(const Path& path) {
-  const std::u16string& root = path.root();
-  switch (path.kind()) {
-    case PathKind::DriveAbsolute:
-      return root.size() == 3 && isAsciiLetter(root[0]) && root[1] == u':' && root[2] == u'\\';
-    case PathKind::DriveRelative:
-      return root.size() == 2 && isAsciiLetter(root[0]) && root[1] == u':';
-    case PathKind::Rooted:
-      return root == u"\\";
-    case PathKind::Relative:
-      return root.empty();
-    case PathKind::Unc: {
-      if (root.size() < 6 || !root.starts_with(u"\\\\") || root.back() != u'\\') return false;
-      const std::u16string_view hostAndShare = std::u16string_view(root).substr(2, root.size() - 3);
-      const std::size_t cut = hostAndShare.find(u'\\');
-      return cut != std::u16string_view::npos && cut > 0 && cut + 1 < hostAndShare.size() &&
-             hostAndShare.find(u'\\', cut + 1) == std::u16string_view::npos;
-    }
-  }
-  return false;
-}
-
-std::vector<std::u16string_view> namesOf(const Path& path) {
-  std::vector<std::u16string_view> names;
-  const std::u16string_view rest = std::u16string_view(path.text()).substr(path.root().size());
-  if (rest.empty()) return names;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t cut = rest.find(u'\\', start);
-    names.push_back(rest.substr(start, cut == std::u16string_view::npos ? cut : cut - start));
-    if (cut == std::u16string_view::npos) return names;
-    start = cut + 1;
-  }
-}
-
-/// The shape every path of `parse` and of the operations on its results has.
-void checkShape(const Path& path) {
-  const std::u16string& text = path.text();
-  FUZZ_CHECK(text.find(u'/') == std::u16string::npos, describe(path));
-  FUZZ_CHECK(text.starts_with(path.root()), describe(path));
-  FUZZ_CHECK(rootFits(path), describe(path));
-  for (const std::u16string_view name : namesOf(path)) {
-    FUZZ_CHECK(!name.empty(), describe(path));
-    FUZZ_CHECK(name.back() != u' ', describe(path));
-    for (const char16_t c : name) FUZZ_CHECK(!isIllegalInName(c), describe(path));
-  }
-  FUZZ_CHECK(path.isEmpty() == text.empty(), describe(path));
-  FUZZ_CHECK(path.isAbsolute() == (path.kind() == PathKind::DriveAbsolute || path.kind() == PathKind::Unc),
-             describe(path));
-}
-
-/// Checks the shape, and that the text form parses to the same path.
-void checkValue(const Path& path) {
-  checkShape(path);
-  std::optional<Path> again;
-  try {
-    again = Path::parse(path.text());
-  } catch (const PathSyntaxFailure& failure) {
-    fail("the text form of a path parses", __FILE__, __LINE__,
-         describe(path) + "\n" + printable(failure.message().value_or(u"")));
-  }
-  FUZZ_CHECK(again->kind() == path.kind() && again->root() == path.root() && again->text() == path.text(),
-             describe(path) + "\nparses to " + describe(*again));
-}
 
 /// The text that a parse failure's message names: after a long-path prefix,
 /// the text without it.
@@ -135,7 +60,8 @@ void checkSyntaxMessage(const PathSyntaxFailure& failure, const std::u16string& 
     FUZZ_CHECK(isIllegalInName(shown), printable(message));
   } else if (reason == u"Trailing char < >") {
     shown = u' ';
-  } else if (reason.size() == 29 && reason.starts_with(u"Illegal character [") && reason.ends_with(u"] in path")) {
+  } else if (reason.size() == 29 && reason.starts_with(u"Illegal character [") &&
+             reason.ends_with(u"] in path")) {
     shown = reason[19];
     FUZZ_CHECK(isIllegalInName(shown), printable(message));
   } else {
@@ -170,12 +96,14 @@ void checkNormalize(const Path& path) {
   checkValue(normal);
   FUZZ_CHECK(normal.kind() == path.kind() && normal.root() == path.root(), describe(path));
   if (!hasDotName(path)) FUZZ_CHECK(normal.text() == path.text(), describe(path));
-  const bool keepsLeadingParents = path.kind() == PathKind::Relative || path.kind() == PathKind::DriveRelative;
+  const bool keepsLeadingParents =
+      path.kind() == PathKind::Relative || path.kind() == PathKind::DriveRelative;
   bool ordinarySeen = false;
   for (const std::u16string_view name : namesOf(normal)) {
     FUZZ_CHECK(name != u".", describe(normal));
     if (name == u"..") {
-      FUZZ_CHECK(keepsLeadingParents && !ordinarySeen, describe(path) + "\nnormalises to " + describe(normal));
+      FUZZ_CHECK(keepsLeadingParents && !ordinarySeen,
+                 describe(path) + "\nnormalises to " + describe(normal));
     } else {
       ordinarySeen = true;
     }
@@ -212,8 +140,9 @@ void checkResolve(const Path& path, const Path& other) {
   } else if (other.isAbsolute()) {
     FUZZ_CHECK(joined.text() == other.text(), describe(path) + "\n" + describe(other));
   } else if (other.kind() == PathKind::Relative) {
-    FUZZ_CHECK(joined.text().ends_with(other.text()) && joined.getFileName()->text() == other.getFileName()->text(),
-               describe(path) + "\n" + describe(other) + "\ngives " + describe(joined));
+    FUZZ_CHECK(
+        joined.text().ends_with(other.text()) && joined.getFileName()->text() == other.getFileName()->text(),
+        describe(path) + "\n" + describe(other) + "\ngives " + describe(joined));
   }
 }
 
@@ -271,7 +200,8 @@ void checkParseSeveral(const std::vector<std::u16string>& texts) {
     FUZZ_CHECK(failed == failure.message(), printable(joined));
     return;
   }
-  FUZZ_CHECK(several && several->text() == single->text() && several->kind() == single->kind(), printable(joined));
+  FUZZ_CHECK(several && several->text() == single->text() && several->kind() == single->kind(),
+             printable(joined));
 }
 
 void fuzzOne(const std::vector<std::u16string>& texts) {
