@@ -67,14 +67,16 @@ inline std::u16string textOf(std::string_view bytes) {
   return text;
 }
 
-/// The bytes cut at each line feed, each part through `textOf`: one input
-/// gives several texts (a path and what is joined to it, a list of arguments).
-inline std::vector<std::u16string> textsOf(const std::uint8_t* data, std::size_t size) {
+/// The bytes cut at each `separator` (a line feed unless said), each part
+/// through `textOf`: one input gives several texts (a path and what is joined
+/// to it, a list of arguments).
+inline std::vector<std::u16string> textsOf(const std::uint8_t* data, std::size_t size,
+                                           char separator = '\n') {
   std::vector<std::u16string> texts;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::size_t start = 0;
   for (;;) {
-    const std::size_t cut = bytes.find('\n', start);
+    const std::size_t cut = bytes.find(separator, start);
     texts.push_back(textOf(bytes.substr(start, cut == std::string_view::npos ? cut : cut - start)));
     if (cut == std::string_view::npos) return texts;
     start = cut + 1;
