@@ -42,6 +42,7 @@ void launch(const std::function<std::vector<std::u16string>()>& readArguments) {
   try {
     TESSFOLD_FRAME(kExecType, "main");
     Exec exec(readArguments());
+    exec.recoverMissingFiles();
   } catch (...) {
     handleEscaped(std::current_exception());
   }
