@@ -29,6 +29,8 @@ void writeErrorLine(System& system, int code) noexcept {
 Exec::Exec(std::vector<Text> args) : args_(std::move(args)) {
   TESSFOLD_FRAME(kExecType, "<init>");
   ProcessState& state = processState();
+  // Only the key's presence counts: an empty level switches logging on too.
+  state.logEnabled = getProperties().contains(u"com.quorvane.tessfold.log.level");
   state.setupVersion = kSetupVersion;
 }
 
