@@ -20,6 +20,19 @@ bool exists(const Path& path) {
   }
 }
 
+/// A copy of a folder is the folder alone.
+void copyFolder(const Path& target) {
+  FileSystem& files = platform().files;
+  try {
+    files.createDirectories(target.text());
+  } catch (const FileExistsFailure&) {
+    // Something took the name meanwhile: it stays, as with any copy. When the
+    // entry in the way is a file above the target instead, reading the target
+    // fails, and that failure ends the walk as a failed copy would.
+    files.attributes(target.text(), false);
+  }
+}
+
 }  // namespace
 
 Path RecoveryVisitor::targetOf(const Path& entry) {
@@ -37,12 +50,19 @@ void RecoveryVisitor::preVisitDirectory(const Path& folder) {
   }
 }
 
-void RecoveryVisitor::visitFile(const Path& entry) {
+void RecoveryVisitor::visitFile(const Path& entry, const FileAttributes& attributes) {
   TESSFOLD_FRAME(kVisitorType, "visitFile");
   const Path target = targetOf(entry);
   if (exists(target)) return;
+  FileSystem& files = platform().files;
+  // Only a symbolic link can lead to a folder here: folders themselves are
+  // walked. A dangling link fails this read, as its copy would.
+  if (attributes.isSymbolicLink() && files.attributes(entry.text(), true).isDirectory()) {
+    copyFolder(target);
+    return;
+  }
   try {
-    platform().files.copyNoReplace(entry.text(), target.text());
+    files.copyNoReplace(entry.text(), target.text());
   } catch (const FileExistsFailure&) {
     // Another process (or a dangling link) got there first: its entry stays.
   }

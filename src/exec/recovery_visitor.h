@@ -18,8 +18,9 @@ class RecoveryVisitor final : public TreeVisitor {
   /// whether that worked shows only when a file is copied into it.
   void preVisitDirectory(const Path& folder) override;
   /// Copies the entry (following a link at it) when its counterpart is
-  /// missing; a counterpart that appeared meanwhile is left alone.
-  void visitFile(const Path& entry) override;
+  /// missing; a counterpart that appeared meanwhile is left alone. A link to
+  /// a folder gives an empty folder, as a copy of a folder does.
+  void visitFile(const Path& entry, const FileAttributes& attributes) override;
 
  private:
   /// The entry's counterpart below the launcher folder.

@@ -58,7 +58,7 @@ void walkFileTree(const Path& start, TreeVisitor& visitor) {
   FileSystem& files = platform().files;
   const FileAttributes startAttributes = files.attributes(start.text(), false);
   if (!isWalkedFolder(startAttributes)) {
-    visitor.visitFile(start);
+    visitor.visitFile(start, startAttributes);
     return;
   }
   // Each open folder keeps its listing open until its last entry is done, as
@@ -76,7 +76,7 @@ void walkFileTree(const Path& start, TreeVisitor& visitor) {
     if (isWalkedFolder(attributes)) {
       enter(entry, attributes, open, visitor);
     } else {
-      visitor.visitFile(entry);
+      visitor.visitFile(entry, attributes);
     }
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "path/path.h"
+#include "platform/file_system.h"
 
 namespace tessfold {
 
@@ -13,8 +14,9 @@ class TreeVisitor {
   virtual ~TreeVisitor() = default;
   /// Called for a folder, once its listing is open, before its entries.
   virtual void preVisitDirectory(const Path& folder) = 0;
-  /// Called for every entry that is not walked into as a folder.
-  virtual void visitFile(const Path& entry) = 0;
+  /// Called for every entry that is not walked into as a folder, with its
+  /// attributes as read without following a link at it.
+  virtual void visitFile(const Path& entry, const FileAttributes& attributes) = 0;
 };
 
 /// Walks the tree rooted at `start`. When `start` is no folder it is the only

@@ -201,11 +201,38 @@ TEST_F(ExitLogTest, TemporaryFolderIsAskedOnlyOnce) {
   EXPECT_TRUE(files.names(u"C:\\Other").empty());
 }
 
-TEST_F(ExitLogTest, FailedWriteLeavesTheFileAndReturns) {
+// The fake's files, except that writing content fails as on a full disk.
+class FullDisk final : public FileSystem {
+ public:
+  explicit FullDisk(FileSystem& files) : files_(files) {}
+  FileAttributes attributes(const Text& path, bool followLinks) override {
+    return files_.attributes(path, followLinks);
+  }
+  FileIdentity identity(const Text& path) override { return files_.identity(path); }
+  Text linkTarget(const Text& path) override { return files_.linkTarget(path); }
+  std::unique_ptr<Listing> openListing(const Text& folder) override { return files_.openListing(folder); }
+  std::string readFile(const Text& path) override { return files_.readFile(path); }
+  void writeFile(const Text& path, std::string_view) override {
+    throw IoFailure(path + u": There is not enough space on the disk.");
+  }
+  void createNewFile(const Text& path) override { files_.createNewFile(path); }
+  void copyNoReplace(const Text& source, const Text& target) override { files_.copyNoReplace(source, target); }
+  void createDirectories(const Text& path) override { files_.createDirectories(path); }
+  Text tempFolder() override { return files_.tempFolder(); }
+
+ private:
+  FileSystem& files_;
+};
+
+TEST_F(ExitLogTest, FailedWriteLeavesTheEmptyFileAndReturns) {
+  FullDisk fullDisk(files);
+  Platform full{fullDisk, fake.environment, fake.processes, fake.system};
+  installPlatform(full);
   system.randomValues = {3};
-  files.inject(Text(kLogFolder) + u"\\Exec3.log", FakeOperation::Write, FakeError::Other);
   EXPECT_NO_THROW(Exec::logfile(9, nullptr));
   EXPECT_EQ(files.names(kLogFolder), std::vector<Text>{u"Exec3.log"});
+  EXPECT_EQ(files.content(Text(kLogFolder) + u"\\Exec3.log"), "");
+  EXPECT_TRUE(files.names(kTemp).empty());
 }
 
 TEST_F(ExitLogTest, ExitWritesTheLogBeforeTheErrorLine) {

@@ -193,7 +193,9 @@ class RecoveryOnFakeTest : public testing::FakePlatformTest {
 class RecordingVisitor final : public TreeVisitor {
  public:
   void preVisitDirectory(const Path& folder) override { calls.push_back("folder " + encodeUtf8(folder.text())); }
-  void visitFile(const Path& entry) override { calls.push_back("entry " + encodeUtf8(entry.text())); }
+  void visitFile(const Path& entry, const FileAttributes&) override {
+    calls.push_back("entry " + encodeUtf8(entry.text()));
+  }
   std::vector<std::string> calls;
 };
 
@@ -226,6 +228,16 @@ TEST_F(RecoveryOnFakeTest, JunctionIsWalkedIntoAndItsFilesRestored) {
   recover();
   EXPECT_EQ(files.content(launcher(u"lib\\s.jar")), "s");
   EXPECT_EQ(files.content(launcher(u"again\\lib\\s.jar")), "s");
+}
+
+TEST_F(RecoveryOnFakeTest, SymbolicLinkToAFolderGivesAnEmptyFolder) {
+  files.addFile(u"C:\\shared\\s.txt", "s");
+  files.addSymlink(recovery(u"linked"), u"C:\\shared", true);
+  files.addFile(launcher(u"blocked"), "a file where a folder would go");
+  files.addSymlink(recovery(u"blocked\\linked"), u"C:\\shared", true);
+  EXPECT_THROW(recover(), IoFailure);
+  EXPECT_EQ(files.names(launcher(u"linked")), std::vector<Text>{});
+  EXPECT_TRUE(files.exists(launcher(u"linked")));
 }
 
 TEST_F(RecoveryOnFakeTest, JunctionLoopEndsWithAStateFailureNamingIt) {
