@@ -15,7 +15,7 @@ endif()
 include(GoogleTest)
 
 # Test helpers: the in-memory platform and the process runner.
-file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp tests/support/temp_folder.cpp)
+file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp tests/support/temp_folder.cpp tests/support/program_run.cpp)
 add_library(tessfold_fake STATIC ${TESSFOLD_TEST_SUPPORT})
 target_include_directories(tessfold_fake PUBLIC tests/support)
 target_link_libraries(tessfold_fake PUBLIC tessfold_core tessfold_platform ${TESSFOLD_GTEST})
@@ -26,6 +26,11 @@ target_link_libraries(unit_tests PRIVATE tessfold_fake)
 target_link_options(unit_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
 target_compile_options(unit_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+if(WIN32)
+  add_test(NAME launcher_imports_only_system_dlls
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports $<TARGET_FILE:QuorvaneTessfold>)
+endif()
 
 # A program that records what it received as a child, for the end-to-end tests.
 set(TESSFOLD_E2E_PROGRAMS QuorvaneTessfold)
@@ -41,7 +46,7 @@ if(NOT TESSFOLD_E2E_TESTS)
   return()
 endif()
 add_executable(e2e_tests ${TESSFOLD_E2E_TESTS})
-target_include_directories(e2e_tests PRIVATE tests/support tests/e2e)
+target_include_directories(e2e_tests PRIVATE tests/e2e)
 target_link_libraries(e2e_tests PRIVATE tessfold_fake)
 target_link_options(e2e_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
 target_compile_options(e2e_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)

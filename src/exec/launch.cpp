@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "exec/child_start.h"
 #include "exec/exec.h"
 #include "text/text.h"
 
@@ -39,14 +40,19 @@ void installFailureHandler() { std::set_terminate(onTerminate); }
 
 void launch(const std::function<std::vector<std::u16string>()>& readArguments) {
   installFailureHandler();
+  bool childAlive = false;
   try {
     TESSFOLD_FRAME(kExecType, "main");
     Exec exec(readArguments());
+    exec.recoverMissingFiles();
+    const std::unique_ptr<Child> child = startChild(exec.createProcessBuilder());
+    // The answer of the wait is not used: only the alive test afterwards decides.
+    child->waitUpTo(std::chrono::milliseconds(2000));
+    childAlive = child->isAlive();
   } catch (...) {
     handleEscaped(std::current_exception());
   }
-  // Launch steps not built yet end here as if the child had already ended.
-  Exec::exit(9, nullptr);
+  Exec::exit(childAlive ? 0 : 9, nullptr);
 }
 
 }  // namespace tessfold

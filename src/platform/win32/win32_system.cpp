@@ -1,9 +1,10 @@
 #include "platform/win32/win32_system.h"
 
+#include "platform/win32/windows_api.h"
+// bcrypt.h needs the types of <windows.h> first.
 #include <bcrypt.h>
 
 #include "failure/failure.h"
-#include "platform/win32/windows_api.h"
 #include "text/text.h"
 
 namespace tessfold::win32 {

@@ -1,0 +1,43 @@
+// Runs a program as a child of the test and reports its full exit code and
+// what it wrote to its standard error stream. On Windows the child is started
+// with CreateProcessW, so that the whole 32-bit exit code is seen (998, not
+// its low byte).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessfold::testing {
+
+struct ProgramRun {
+  std::filesystem::path program;
+  std::vector<std::u16string> arguments;
+  /// The child's whole environment; nothing inherits the test's own.
+  std::optional<std::vector<std::pair<std::u16string, std::u16string>>> environment;
+  std::filesystem::path workingFolder;
+  std::chrono::milliseconds timeout{20000};
+};
+
+struct ProgramResult {
+  std::int64_t exitCode = -1;  // -1 when it did not end in time or was killed by a signal
+  std::string standardError;   // the bytes as written
+  std::chrono::milliseconds elapsed{0};
+};
+
+/// Runs the program to its end (or the timeout) and collects its standard
+/// error through a file, so that grandchildren that inherit the stream do not
+/// keep the test waiting. Standard input and output are the null device.
+ProgramResult runProgram(const ProgramRun& run);
+
+/// The folder of the running test executable (built programs lie beside it).
+std::filesystem::path testProgramFolder();
+
+/// A built program's file name on this platform ("name.exe" on Windows).
+std::string programFileName(const std::string& name);
+
+}  // namespace tessfold::testing
