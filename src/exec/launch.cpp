@@ -41,11 +41,13 @@ void installFailureHandler() { std::set_terminate(onTerminate); }
 void launch(const std::function<std::vector<std::u16string>()>& readArguments) {
   installFailureHandler();
   bool childAlive = false;
+  // Held until the process ends: the child's input pipe closes only then.
+  std::unique_ptr<Child> child;
   try {
     TESSFOLD_FRAME(kExecType, "main");
     Exec exec(readArguments());
     exec.recoverMissingFiles();
-    const std::unique_ptr<Child> child = startChild(exec.createProcessBuilder());
+    child = startChild(exec.createProcessBuilder());
     // The answer of the wait is not used: only the alive test afterwards decides.
     child->waitUpTo(std::chrono::milliseconds(2000));
     childAlive = child->isAlive();

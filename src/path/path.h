@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessfold {
 
@@ -53,6 +54,9 @@ class Path {
 
  private:
   Path(PathKind kind, Text root, Text text) : kind_(kind), root_(std::move(root)), text_(std::move(text)) {}
+
+  /// The text after the root: the names separated by single "\".
+  std::u16string_view names() const noexcept;
 
   PathKind kind_ = PathKind::Relative;
   Text root_;

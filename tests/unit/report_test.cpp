@@ -43,14 +43,15 @@ TEST(Report, CauseFoldsTheFramesItSharesWithItsCarrier) {
     }
   };
   const std::string text = report(raise());
-  // Outer failure: two frames. Cause: its own innermost frame, then the two
-  // shared outer frames folded.
+  // The carrier's innermost frame stands at the line where it was made, so
+  // only the frames below it are shared and folded.
   const auto caused = text.find("Caused by: NoSuchFileFailure: C:\\a\\QuorvaneTessfold.ini\r\n");
   ASSERT_NE(caused, std::string::npos) << text;
   const std::string tail = text.substr(caused);
   EXPECT_NE(tail.find("\tat tessfold.Platform.readFile(report_test.cpp:"), std::string::npos) << tail;
-  EXPECT_EQ(tail.find("getProperties"), std::string::npos) << tail;
-  EXPECT_EQ(tail.substr(tail.size() - 13), "\t... 2 more\r\n");
+  EXPECT_NE(tail.find("\tat tessfold.Exec.getProperties(report_test.cpp:"), std::string::npos) << tail;
+  EXPECT_EQ(tail.find("tessfold.Exec.main"), std::string::npos) << tail;
+  EXPECT_EQ(tail.substr(tail.size() - 13), "\t... 1 more\r\n");
 }
 
 TEST(Report, CauseSharingNothingHasNoFoldLine) {

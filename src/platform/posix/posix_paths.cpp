@@ -13,11 +13,11 @@ std::optional<std::string> toPosixPath(const std::u16string& windowsPath) {
   if (rest.empty() || (rest[0] != u'\\' && rest[0] != u'/')) {
     // "Z:dir" is relative to drive Z:'s current folder, which is the working folder.
     if (rest.empty()) return std::string(".");
-    std::string relative = encodeUtf8Lenient(rest);
+    std::string relative = encodeUtf8(rest);
     for (char& c : relative) if (c == '\\') c = '/';
     return relative;
   }
-  std::string path = encodeUtf8Lenient(rest);
+  std::string path = encodeUtf8(rest);
   for (char& c : path) if (c == '\\') c = '/';
   return path;
 }

@@ -1,0 +1,259 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "failure/failure.h"
+#include "platform/posix/posix_file_errors.h"
+#include "platform/posix/posix_listing.h"
+#include "platform/posix/posix_paths.h"
+#include "text/text.h"
+
+namespace tessfold::posix {
+namespace {
+
+constexpr std::uint32_t kAttributeArchive = 0x20;
+
+// A file descriptor closed on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const noexcept { return fd_; }
+  bool valid() const noexcept { return fd_ >= 0; }
+  void reset(int fd) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  /// Closes now, so that a failure of the close (a full disk on a network
+  /// file system, say) is reported.
+  void close(const Text& path) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) throwIoFailure(errno, path);
+  }
+
+ private:
+  int fd_;
+};
+
+Descriptor openOrThrow(const std::string& host, int flags, const Text& path, mode_t mode = 0666) {
+  Descriptor fd(::open(host.c_str(), flags | O_CLOEXEC, mode));
+  if (!fd.valid()) throwIoFailure(errno, path);
+  return fd;
+}
+
+void writeAll(int fd, std::string_view bytes, const Text& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throwIoFailure(errno, path);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Reads up to `chunk` bytes; 0 at the end of the file.
+std::size_t readSome(int fd, char* buffer, std::size_t chunk, const Text& path) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, chunk);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throwIoFailure(errno, path);
+  }
+}
+
+std::string parentOf(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const std::size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : folder.substr(0, slash);
+}
+
+bool isFolder(const std::string& host) {
+  struct stat status;
+  return ::stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Creates the host folder, its missing parents first.
+void makeFolders(const std::string& folder, const Text& path) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  int error = errno;
+  if (error == ENOENT || error == ENOTDIR) {
+    // A parent is missing, or is no folder: creating it tells which.
+    const std::string parent = parentOf(folder);
+    if (!parent.empty() && parent != folder) {
+      makeFolders(parent, path);
+      if (::mkdir(folder.c_str(), 0777) == 0) return;
+      error = errno;
+    }
+  }
+  if (error == EEXIST) {
+    if (isFolder(folder)) return;
+    throw FileExistsFailure(toWindowsPath(folder));
+  }
+  throwIoFailure(error, path);
+}
+
+// A file under a unique name beside the copy's target, removed on every way
+// out unless it was moved into place.
+class TemporaryCopy {
+ public:
+  TemporaryCopy(const std::string& target, mode_t mode, const Text& targetPath) : fd_(-1) {
+    static unsigned long counter = 0;
+    for (;;) {
+      name_ = target + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+      const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      if (fd >= 0) {
+        fd_.reset(fd);
+        return;
+      }
+      if (errno != EEXIST) throwIoFailure(errno, targetPath);
+    }
+  }
+  ~TemporaryCopy() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+
+  Descriptor& fd() { return fd_; }
+  const std::string& name() const { return name_; }
+  /// The file is in place under the target's name: nothing to remove.
+  void moved() { name_.clear(); }
+
+ private:
+  Descriptor fd_;
+  std::string name_;
+};
+
+}  // namespace
+
+FileAttributes PosixFileSystem::attributes(const Text& path, bool followLinks) {
+  const std::string host = hostPath(path);
+  struct stat status;
+  if ((followLinks ? ::stat(host.c_str(), &status) : ::lstat(host.c_str(), &status)) != 0) {
+    throwIoFailure(errno, path);
+  }
+  FileAttributes result;
+  if (S_ISLNK(status.st_mode)) {
+    // Windows marks a link made for a folder as a folder itself.
+    result.attributes = kAttributeReparsePoint | (isFolder(host) ? kAttributeDirectory : 0);
+    result.reparseTag = kReparseTagSymlink;
+  } else if (S_ISDIR(status.st_mode)) {
+    result.attributes = kAttributeDirectory;
+  } else if (S_ISREG(status.st_mode)) {
+    result.attributes = kAttributeArchive;
+  } else {
+    result.attributes = kAttributeDevice;  // character and block devices, FIFOs, sockets
+  }
+  return result;
+}
+
+FileIdentity PosixFileSystem::identity(const Text& path) {
+  struct stat status;
+  if (::stat(hostPath(path).c_str(), &status) != 0) throwIoFailure(errno, path);
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+Text PosixFileSystem::linkTarget(const Text& path) {
+  const std::string host = hostPath(path);
+  std::vector<char> buffer(256);
+  std::size_t length = 0;
+  for (;;) {
+    const ssize_t got = ::readlink(host.c_str(), buffer.data(), buffer.size());
+    if (got < 0) throwIoFailure(errno, path);
+    length = static_cast<std::size_t>(got);
+    if (length < buffer.size()) break;
+    buffer.resize(buffer.size() * 2);  // the target may have been cut off
+  }
+  const std::string target(buffer.data(), length);
+  try {
+    if (!target.empty() && target[0] == '/') return toWindowsPath(target);
+    Text relative = decodeUtf8(target);
+    for (char16_t& c : relative) {
+      if (c == u'/') c = u'\\';
+    }
+    return relative;
+  } catch (const IoFailure& failure) {
+    throw IoFailure(path + u": the link's target is not UTF-8", failure);
+  }
+}
+
+std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
+  return std::make_unique<PosixListing>(folder);
+}
+
+std::string PosixFileSystem::readFile(const Text& path) {
+  Descriptor fd = openOrThrow(hostPath(path), O_RDONLY, path);
+  std::string content;
+  struct stat status;
+  if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) {
+    content.reserve(static_cast<std::size_t>(status.st_size));
+  }
+  std::vector<char> buffer(1 << 16);
+  while (const std::size_t got = readSome(fd.get(), buffer.data(), buffer.size(), path)) {
+    content.append(buffer.data(), got);
+  }
+  return content;
+}
+
+void PosixFileSystem::writeFile(const Text& path, std::string_view bytes) {
+  Descriptor fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_TRUNC, path);
+  writeAll(fd.get(), bytes, path);
+  fd.close(path);
+}
+
+void PosixFileSystem::createNewFile(const Text& path) {
+  // O_EXCL also refuses a dangling link of that name.
+  Descriptor fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_EXCL, path);
+  fd.close(path);
+}
+
+void PosixFileSystem::copyNoReplace(const Text& source, const Text& target) {
+  const std::string from = hostPath(source);
+  const std::string to = hostPath(target);
+  Descriptor input = openOrThrow(from, O_RDONLY, source);
+  struct stat status;
+  if (::fstat(input.get(), &status) != 0) throwIoFailure(errno, source);
+  if (S_ISDIR(status.st_mode)) throwIoFailure(EISDIR, source);
+  struct stat existing;
+  if (::lstat(to.c_str(), &existing) == 0) throw FileExistsFailure(target);
+
+  // The copy keeps the source's permission bits, so a program stays runnable.
+  TemporaryCopy copy(to, status.st_mode & 0777, target);
+  std::vector<char> buffer(1 << 16);
+  while (const std::size_t got = readSome(input.get(), buffer.data(), buffer.size(), source)) {
+    writeAll(copy.fd().get(), std::string_view(buffer.data(), got), target);
+  }
+  copy.fd().close(target);
+
+  if (::renameat2(AT_FDCWD, copy.name().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    copy.moved();
+    return;
+  }
+  if (errno != EINVAL && errno != ENOSYS) throwIoFailure(errno, target);
+  // A file system without that rename: a new hard link never replaces either,
+  // and the temporary name is removed on the way out.
+  if (::link(copy.name().c_str(), to.c_str()) != 0) throwIoFailure(errno, target);
+}
+
+void PosixFileSystem::createDirectories(const Text& path) { makeFolders(hostPath(path), path); }
+
+Text PosixFileSystem::tempFolder() {
+  const char* value = std::getenv("TMPDIR");
+  return toWindowsPath(value != nullptr && *value != '\0' ? value : "/tmp");
+}
+
+}  // namespace tessfold::posix

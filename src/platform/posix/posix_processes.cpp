@@ -1,0 +1,184 @@
+#include "platform/posix/posix_processes.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exec/command_line_text.h"
+#include "exec/environment_block.h"
+#include "failure/failure.h"
+#include "platform/posix/posix_file_errors.h"
+#include "platform/posix/posix_paths.h"
+#include "text/text.h"
+
+namespace tessfold::posix {
+namespace {
+
+// How long the wait sleeps between looks at the child.
+constexpr std::chrono::milliseconds kPollInterval{5};
+
+[[noreturn]] void throwStartFailure(int error) {
+  throw IoFailure(u"error=" + decimal(error) + u", " + ascii(std::strerror(error)));
+}
+
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd = -1) noexcept : fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ScopedFd(ScopedFd&& other) noexcept : fd_(other.release()) {}
+  ScopedFd& operator=(ScopedFd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
+  int get() const noexcept { return fd_; }
+  int release() noexcept {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// A launcher started without standard streams gets its new descriptors as
+// 0 to 2. Moved above them, the pipe's write end can never be taken for the
+// launcher's own error stream, and no stream of the child is closed by exec.
+ScopedFd aboveStandardStreams(int fd) {
+  if (fd > STDERR_FILENO) return ScopedFd(fd);
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  ::close(fd);
+  if (moved < 0) throwStartFailure(error);
+  return ScopedFd(moved);
+}
+
+class SpawnActions {
+ public:
+  SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t* get() noexcept { return &actions_; }
+
+  void check(int result) {
+    if (result != 0) throwStartFailure(result);
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+std::string mappedPath(const Text& windowsPath) {
+  std::optional<std::string> path = toPosixPath(windowsPath);
+  if (!path) throwStartFailure(ENOENT);  // only drive Z: exists on this host
+  return *path;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  result.reserve(texts.size() + 1);
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+class PosixChild final : public Child {
+ public:
+  PosixChild(pid_t pid, ScopedFd input) : pid_(pid), input_(std::move(input)) {}
+
+  void waitUpTo(std::chrono::milliseconds limit) override {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!hasEnded()) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return;
+      std::this_thread::sleep_for(
+          std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
+    }
+  }
+
+  bool isAlive() override { return !hasEnded(); }
+
+ private:
+  // Reaps the child when it has ended.
+  bool hasEnded() {
+    while (!ended_) {
+      int status = 0;
+      const pid_t result = ::waitpid(pid_, &status, WNOHANG);
+      if (result == 0) return false;
+      if (result < 0 && errno == EINTR) continue;
+      ended_ = true;  // reaped now, or no longer ours to wait for
+    }
+    return true;
+  }
+
+  pid_t pid_;
+  bool ended_ = false;
+  // The write end of the child's input: held, never written, closed with
+  // this object or at the end of the launcher.
+  ScopedFd input_;
+};
+
+}  // namespace
+
+std::unique_ptr<Child> PosixProcesses::start(const ChildDescription& description) {
+  if (description.command.empty()) throwStartFailure(ENOENT);
+  const std::string program = mappedPath(normalizeProgramPath(description.command.front()));
+  const std::string workingFolder = mappedPath(description.workingFolder);
+
+  std::vector<std::string> arguments{program};
+  for (std::size_t i = 1; i < description.command.size(); ++i) {
+    arguments.push_back(encodeUtf8(description.command[i]));
+  }
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : environmentBlockEntries(description.environment, std::nullopt)) {
+    variables.push_back(encodeUtf8(name) + "=" + encodeUtf8(value));
+  }
+
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throwStartFailure(errno);
+  ScopedFd inputRead(ends[0]);
+  ScopedFd inputWrite(ends[1]);
+  inputRead = aboveStandardStreams(inputRead.release());
+  inputWrite = aboveStandardStreams(inputWrite.release());
+
+  ScopedFd output;
+  if (description.outputFile) {
+    const std::string path = hostPath(*description.outputFile);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throwIoFailure(errno, *description.outputFile);
+    output = aboveStandardStreams(fd);
+  }
+
+  SpawnActions actions;
+  actions.check(posix_spawn_file_actions_adddup2(actions.get(), inputRead.get(), STDIN_FILENO));
+  if (output.get() >= 0) {
+    actions.check(posix_spawn_file_actions_adddup2(actions.get(), output.get(), STDOUT_FILENO));
+    actions.check(posix_spawn_file_actions_adddup2(actions.get(), output.get(), STDERR_FILENO));
+  }
+  actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
+
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(variables);
+  pid_t pid = 0;
+  const int result = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  if (result != 0) throwStartFailure(result);
+  return std::make_unique<PosixChild>(pid, std::move(inputWrite));
+}
+
+}  // namespace tessfold::posix

@@ -1,0 +1,207 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <string>
+#include <vector>
+
+#include "failure/failure.h"
+#include "platform/win32/win32_file_metadata.h"
+#include "platform/win32/win32_listing.h"
+#include "platform/win32/win32_reparse_data.h"
+#include "platform/win32/windows_api.h"
+#include "text/text.h"
+
+// After <windows.h>, which it needs.
+#include <winioctl.h>
+
+namespace tessfold::win32 {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+[[noreturn]] void throwLastError(const Text& path) { throwIoFailure(GetLastError(), path); }
+
+ScopedHandle openFile(const Text& path, DWORD access, DWORD disposition) {
+  ScopedHandle file(
+      CreateFileW(wide(path), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throwLastError(path);
+  return file;
+}
+
+// The reparse tag that the folder entry records for a link itself.
+std::uint32_t reparseTagOf(const Text& path) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE find =
+      FindFirstFileExW(wide(path), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) throwLastError(path);
+  FindClose(find);
+  return entry.dwReserved0;
+}
+
+bool leadsToFolder(const Text& path) {
+  try {
+    return followedAttributes(path).isDirectory();
+  } catch (const IoFailure&) {
+    return false;  // a dangling link, say
+  }
+}
+
+bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+// The folder above `path`; nothing above a root.
+std::optional<Text> parentOf(const Text& path) {
+  std::size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  if (end == 0) return std::nullopt;
+  const std::size_t cut = path.find_last_of(u"\\/", end - 1);
+  if (cut == Text::npos) return std::nullopt;
+  // "C:\" and "\" keep their separator: without it they name other folders.
+  if (cut == 0 || path[cut - 1] == u':') return path.substr(0, cut + 1);
+  return path.substr(0, cut);
+}
+
+void makeFolders(const Text& path) {
+  if (CreateDirectoryW(wide(path), nullptr)) return;
+  DWORD error = GetLastError();
+  if (error == ERROR_PATH_NOT_FOUND) {
+    if (const std::optional<Text> parent = parentOf(path)) {
+      makeFolders(*parent);
+      if (CreateDirectoryW(wide(path), nullptr)) return;
+      error = GetLastError();
+    }
+  }
+  // A drive root answers "access denied" rather than "exists".
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || error == ERROR_ACCESS_DENIED) {
+    if (leadsToFolder(path)) return;
+    if (error != ERROR_ACCESS_DENIED) throw FileExistsFailure(path);
+  }
+  throwIoFailure(error, path);
+}
+
+// A copy under a temporary name beside the target, deleted on every way out
+// unless it was moved into place.
+class TemporaryCopy {
+ public:
+  explicit TemporaryCopy(Text name) : name_(std::move(name)) {}
+  ~TemporaryCopy() {
+    if (name_.empty()) return;
+    SetFileAttributesW(wide(name_), FILE_ATTRIBUTE_NORMAL);  // a read-only copy cannot be deleted
+    DeleteFileW(wide(name_));
+  }
+  TemporaryCopy(const TemporaryCopy&) = delete;
+  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
+  const Text& name() const { return name_; }
+  void moved() { name_.clear(); }
+
+ private:
+  Text name_;
+};
+
+}  // namespace
+
+FileAttributes Win32FileSystem::attributes(const Text& path, bool followLinks) {
+  if (followLinks) return followedAttributes(path);
+  // GetFileAttributesW describes a link itself, not what it leads to.
+  FileAttributes result;
+  result.attributes = GetFileAttributesW(wide(path));
+  if (result.attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path);
+  if (result.isReparsePoint()) result.reparseTag = reparseTagOf(path);
+  return result;
+}
+
+FileIdentity Win32FileSystem::identity(const Text& path) {
+  const ScopedHandle handle = openMetadata(path, true);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle.get(), &information)) throwLastError(path);
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+Text Win32FileSystem::linkTarget(const Text& path) {
+  const ScopedHandle handle = openMetadata(path, false);
+  std::vector<char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+  DWORD size = 0;
+  if (!DeviceIoControl(handle.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                       static_cast<DWORD>(data.size()), &size, nullptr)) {
+    throwLastError(path);
+  }
+  std::optional<Text> target = storedLinkTarget(std::string_view(data.data(), size));
+  if (!target) throwIoFailure(ERROR_NOT_A_REPARSE_POINT, path);  // another kind of reparse point
+  return *target;
+}
+
+std::unique_ptr<Listing> Win32FileSystem::openListing(const Text& folder) {
+  return std::make_unique<Win32Listing>(folder);
+}
+
+std::string Win32FileSystem::readFile(const Text& path) {
+  const ScopedHandle file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+  std::string content;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    content.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      throwLastError(path);
+    }
+    if (got == 0) return content;
+    content.append(buffer.data(), got);
+  }
+}
+
+void Win32FileSystem::writeFile(const Text& path, std::string_view bytes) {
+  const ScopedHandle file = openFile(path, GENERIC_WRITE, CREATE_ALWAYS);
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) throwLastError(path);
+    bytes.remove_prefix(written);
+  }
+}
+
+void Win32FileSystem::createNewFile(const Text& path) { openFile(path, GENERIC_WRITE, CREATE_NEW); }
+
+void Win32FileSystem::copyNoReplace(const Text& source, const Text& target) {
+  // The source is read first, so that its failures name it.
+  if (followedAttributes(source).isDirectory()) throwIoFailure(ERROR_ACCESS_DENIED, source);
+  if (GetFileAttributesW(wide(target)) != INVALID_FILE_ATTRIBUTES) throw FileExistsFailure(target);
+
+  const Text prefix = target + u"." + decimalUnsigned(GetCurrentProcessId()) + u"-";
+  for (unsigned attempt = 1; attempt <= 1000; ++attempt) {
+    const Text name = prefix + decimalUnsigned(attempt) + u".tmp";
+    if (!CopyFileW(wide(source), wide(name), TRUE)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // not ours: another name
+      TemporaryCopy partial(name);  // whatever the copy left behind
+      throwIoFailure(error, target);
+    }
+    TemporaryCopy copy(name);
+    // Without MOVEFILE_REPLACE_EXISTING, an entry that came meanwhile stays.
+    if (!MoveFileExW(wide(name), wide(target), 0)) throwLastError(target);
+    copy.moved();
+    return;
+  }
+  throw IoFailure(target + u": no free temporary name for the copy");
+}
+
+void Win32FileSystem::createDirectories(const Text& path) { makeFolders(path); }
+
+Text Win32FileSystem::tempFolder() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD length = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) throwLastError(u"temporary folder");
+    if (length < buffer.size()) {
+      Text folder = fromWide(buffer.data(), length);
+      // The system ends it with "\"; a root keeps it.
+      if (folder.size() > 3 && isSeparator(folder.back())) folder.pop_back();
+      return folder;
+    }
+    buffer.resize(length + 1);
+  }
+}
+
+}  // namespace tessfold::win32
