@@ -10,6 +10,8 @@ namespace tessfold {
 Exec::Exec(std::vector<Text> args) : args_(std::move(args)) {
   TESSFOLD_FRAME(kExecType, "<init>");
   ProcessState& state = processState();
+  // Only the key's presence counts: an empty level switches logging on too.
+  state.logEnabled = getProperties().contains(u"com.quorvane.tessfold.log.level");
   state.setupVersion = kSetupVersion;
 }
 

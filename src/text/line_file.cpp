@@ -36,7 +36,9 @@ bool isCommentLine(std::u16string_view line) noexcept { return !line.empty() && 
 
 std::vector<Text> readLines(const Text& path, CommentRule comments) {
   std::vector<Text> lines = splitLines(readLineFileText(path));
-  if (comments == CommentRule::DropHashLines) std::erase_if(lines, [](const Text& line) { return isCommentLine(line); });
+  if (comments == CommentRule::DropHashLines) {
+    std::erase_if(lines, [](const Text& line) { return isCommentLine(line); });
+  }
   return lines;
 }
 

@@ -29,7 +29,9 @@ TEST(LineFileDecode, RefusesEveryMalformedForm) {
       {"F5", "\xF5\x80\x80\x80"},
       {"FF", "\xFF"},
       {"sequence cut at the end", "ab\xE2\x82"},
-      {"sequence cut by an ASCII byte", "\xE2\x82" "A"},
+      {"sequence cut by an ASCII byte",
+       "\xE2\x82"
+       "A"},
       {"code-page byte E4 before ASCII", "k=\xE4x"},
   };
   for (const auto& c : cases) {
@@ -46,7 +48,9 @@ TEST(LineFileDecode, AcceptsTheEdgesOfWellFormedUtf8) {
 
 TEST(LineFileDecode, DropsOneLeadingSignatureOnly) {
   EXPECT_EQ(decodeLineFile("\xEF\xBB\xBF#c\na=1"), u"#c\na=1");
-  EXPECT_EQ(decodeLineFile("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), u"\uFEFFa");
+  EXPECT_EQ(decodeLineFile("\xEF\xBB\xBF\xEF\xBB\xBF"
+                           "a"),
+            u"\uFEFFa");
   EXPECT_EQ(decodeLineFile("a\xEF\xBB\xBF"), u"a\uFEFF");
   EXPECT_EQ(decodeLineFile("\xEF\xBB\xBF"), u"");
 }
@@ -88,12 +92,9 @@ TEST(LineFileEntries, SplitAtTheFirstEquals) {
   const struct {
     Text line, key, value;
   } cases[] = {
-      {u"a=b=c", u"a", u"b=c"},
-      {u"=v", u"", u"v"},
-      {u"k=", u"k", u""},
-      {u"key = value", u"key ", u" value"},
-      {u" #a=1", u" #a", u"1"},
-      {u"\"k\"=\"v\"", u"\"k\"", u"\"v\""},
+      {u"a=b=c", u"a", u"b=c"}, {u"=v", u"", u"v"},
+      {u"k=", u"k", u""},       {u"key = value", u"key ", u" value"},
+      {u" #a=1", u" #a", u"1"}, {u"\"k\"=\"v\"", u"\"k\"", u"\"v\""},
   };
   for (const auto& c : cases) {
     const LineEntry entry = splitEntry(c.line);
@@ -152,14 +153,24 @@ TEST(LineFileEntries, CollectsInOrderAndRefusesARepeatedKey) {
     QuoteRule quotes;
     const char16_t* failure;
   } cases[] = {
-      {{u"a=1", u"a=2"}, QuoteRule::Remove, u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
-      {{u"a=1", u"a=1"}, QuoteRule::Remove, u"StateFailure: Duplicate key a (attempted merging values 1 and 1)"},
+      {{u"a=1", u"a=2"},
+       QuoteRule::Remove,
+       u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
+      {{u"a=1", u"a=1"},
+       QuoteRule::Remove,
+       u"StateFailure: Duplicate key a (attempted merging values 1 and 1)"},
       {{u"=x", u"=y"}, QuoteRule::Remove, u"StateFailure: Duplicate key  (attempted merging values x and y)"},
-      {{u"a=\"1\"", u"a=2"}, QuoteRule::Remove, u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
-      {{u"a=\"1\"", u"a=2"}, QuoteRule::Keep, u"StateFailure: Duplicate key a (attempted merging values \"1\" and 2)"},
+      {{u"a=\"1\"", u"a=2"},
+       QuoteRule::Remove,
+       u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
+      {{u"a=\"1\"", u"a=2"},
+       QuoteRule::Keep,
+       u"StateFailure: Duplicate key a (attempted merging values \"1\" and 2)"},
       // The first failing line decides.
       {{u"a=1", u"b", u"a=2"}, QuoteRule::Remove, u"IndexFailure: Range [0, -1) out of bounds for length 1"},
-      {{u"a=1", u"a=2", u"b"}, QuoteRule::Remove, u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
+      {{u"a=1", u"a=2", u"b"},
+       QuoteRule::Remove,
+       u"StateFailure: Duplicate key a (attempted merging values 1 and 2)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(failureOf(c.lines, c.quotes), Text(c.failure));
