@@ -75,15 +75,17 @@ std::optional<Path> Exec::detectLatestJre() {
   TESSFOLD_FRAME(kExecType, "detectLatestJre");
   static const Text kVariant = u"JVM_VARIANT";
   static const Text kArch = u"OS_ARCH";
+  static const Text kVmId = kVmIdKey;
+  static const Text kVersion = kJavaVersionKey;
   // The whole list is found before any release file is read.
   const std::vector<Path> releaseFiles = detectJavaReleases(getJavaDir());
   std::optional<RuntimeRelease> best;
   for (const Path& file : releaseFiles) {
     RuntimeRelease release = toReleaseMap(file);
     // Each test asks for its launcher property anew; the properties are cached.
-    if (!prefer(release, kVariant, getVmVariant(getLauncherProperty(kVmIdKey)))) continue;
-    if (!prefer(release, kArch, getVmArch(getLauncherProperty(kJavaVersionKey)))) continue;
-    if (!hasMainVersion(release, getJavaMainVersion(getLauncherProperty(kJavaVersionKey)))) continue;
+    if (!prefer(release, kVariant, getVmVariant(getLauncherProperty(kVmId)))) continue;
+    if (!prefer(release, kArch, getVmArch(getLauncherProperty(kVersion)))) continue;
+    if (!hasMainVersion(release, getJavaMainVersion(getLauncherProperty(kVersion)))) continue;
     // Of runtimes that rank equal, the one found first stays.
     if (!best || compareEntry(*best, release) > 0) best = std::move(release);
   }
