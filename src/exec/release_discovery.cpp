@@ -62,8 +62,8 @@ Text cannotDetect(const Path& folder) {
 // naming the folder where it stopped, before that folder is listed.
 void checkWayDown(Walk& walk, const Path& folder) {
   if (walk.path.size() > kMaxDepth) {
-    throw StateFailure(cannotDetect(folder) + u": it lies more than " + decimal(static_cast<long long>(kMaxDepth)) +
-                       u" levels deep!");
+    throw StateFailure(cannotDetect(folder) + u": it lies more than " +
+                       decimal(static_cast<long long>(kMaxDepth)) + u" levels deep!");
   }
   FileIdentity identity;
   try {

@@ -27,10 +27,12 @@ std::string release(const std::string& variant, const std::string& version, cons
 
 TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
   Installation installation;
-  installation.writeSettings("com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
+  installation.writeSettings(
+      "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
   installation.folder().mkdir("app/recovery");
-  installation.write("inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
-                     "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n-Dcom.quorvane.tessfold.java.version=17.0.2\r\n");
+  installation.write(
+      "inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
+      "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n-Dcom.quorvane.tessfold.java.version=17.0.2\r\n");
   const struct {
     const char* home;
     std::string release;
@@ -48,10 +50,12 @@ TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
     fs::copy_file(child, installation.path(runtime.home) / "bin" / "javaw.exe");
   }
   const fs::path record = installation.path("record.txt");
-  installation.setVariable(u"TESSFOLD_RECORD", kWindows ? TempFolder::textOf(record) : decodeUtf8(record.string()));
+  installation.setVariable(u"TESSFOLD_RECORD",
+                           kWindows ? TempFolder::textOf(record) : decodeUtf8(record.string()));
 
   const ProgramResult result = installation.run();
-  EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 9) << result.exitCode << "\n" << result.standardError;
+  EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 9) << result.exitCode << "\n"
+                                                            << result.standardError;
   const ChildRecord received = awaitChildRecord(record);
   ASSERT_TRUE(received.complete) << result.standardError;
   const std::u16string home = installation.text("rt") + u"\\hotspot\\jdk-17.0.10";

@@ -13,7 +13,8 @@ namespace {
 using testing::FakeError;
 using testing::FakeOperation;
 
-constexpr char kSettings[] = "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
+constexpr char kSettings[] =
+    "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kMultiple[] = u"Jre version directory contains multiple directories!";
 
 template <typename Kind, typename Action>
@@ -74,11 +75,21 @@ TEST_F(FallbackLayoutTest, DecidesByTheNumberOfSubfolders) {
     for (const auto& [name, kind] : c.entries) {
       const Text path = folder + u"\\" + name;
       switch (kind) {
-        case Entry::Folder: files.addFolder(path); break;
-        case Entry::File: files.addFile(path); break;
-        case Entry::FolderSymlink: files.addSymlink(path, u"C:\\target", true); break;
-        case Entry::Junction: files.addJunction(path, u"C:\\target"); break;
-        case Entry::DanglingSymlink: files.addSymlink(path, u"C:\\gone", true); break;
+        case Entry::Folder:
+          files.addFolder(path);
+          break;
+        case Entry::File:
+          files.addFile(path);
+          break;
+        case Entry::FolderSymlink:
+          files.addSymlink(path, u"C:\\target", true);
+          break;
+        case Entry::Junction:
+          files.addJunction(path, u"C:\\target");
+          break;
+        case Entry::DanglingSymlink:
+          files.addSymlink(path, u"C:\\gone", true);
+          break;
       }
     }
     if (c.result == kMultiple) {
@@ -147,7 +158,8 @@ TEST_F(FallbackLayoutOnDiskTest, SingleSubfolderOrTheFolderWithBin) {
   temp.mkdir("home/bin");
   temp.mkdir("home/lib");
   Exec exec({});
-  EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\one")), Path::parse(temp.text() + u"\\one\\jdk-17.0.2"));
+  EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\one")),
+            Path::parse(temp.text() + u"\\one\\jdk-17.0.2"));
   EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\home")), Path::parse(temp.text() + u"\\home"));
   EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\missing")), std::nullopt);
 }

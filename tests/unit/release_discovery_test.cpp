@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "exec/exec.h"
 #include "disk_platform.h"
+#include "exec/exec.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 
@@ -15,7 +15,8 @@ using testing::FakeError;
 using testing::FakeOperation;
 using Texts = std::vector<Text>;
 
-constexpr char kSettings[] = "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
+constexpr char kSettings[] =
+    "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 
 Texts textsOf(const std::vector<Path>& paths) {
   Texts texts;
@@ -56,8 +57,8 @@ TEST_F(ReleaseDiscoveryTest, WalksDepthFirstInListingOrderNeverSorted) {
   files.addFile(u"C:\\rt\\notes.txt");
   files.addFile(u"C:\\rt\\alpha\\release");
   files.addFolder(u"C:\\rt\\empty");
-  EXPECT_EQ(search(u"C:\\rt"), (Texts{u"C:\\rt\\zeta\\z2\\release", u"C:\\rt\\zeta\\z1\\release",
-                                      u"C:\\rt\\alpha\\release"}));
+  EXPECT_EQ(search(u"C:\\rt"),
+            (Texts{u"C:\\rt\\zeta\\z2\\release", u"C:\\rt\\zeta\\z1\\release", u"C:\\rt\\alpha\\release"}));
   EXPECT_EQ(files.openListings(), 0);
 }
 
@@ -132,7 +133,8 @@ TEST_F(ReleaseDiscoveryTest, FolderThatCannotBeListedFailsTheWholeSearch) {
   files.addJunction(u"C:\\dangling\\j", u"C:\\gone");
   for (const auto& c : cases) {
     const StateFailure failure = searchFailure(c.folder);
-    EXPECT_EQ(failure.message(), u"Could not detect jre release files in directory '" + c.named + u"'!") << c.what;
+    EXPECT_EQ(failure.message(), u"Could not detect jre release files in directory '" + c.named + u"'!")
+        << c.what;
     ASSERT_NE(failure.cause(), nullptr) << c.what;
     EXPECT_NE(dynamic_cast<const IoFailure*>(failure.cause()), nullptr) << c.what;
     EXPECT_EQ(files.openListings(), 0) << c.what;
@@ -156,8 +158,9 @@ TEST_F(ReleaseDiscoveryTest, JunctionLoopEndsWithAFailureNamingWhereItStopped) {
   files.addFolder(u"C:\\rt\\vendor\\x64");
   files.addJunction(u"C:\\rt\\vendor\\x64\\back", u"C:\\rt\\vendor");
   const StateFailure failure = searchFailure(u"C:\\rt");
-  EXPECT_EQ(failure.message(), u"Could not detect jre release files in directory 'C:\\rt\\vendor\\x64\\back': "
-                               u"it leads back to 'C:\\rt\\vendor'!");
+  EXPECT_EQ(failure.message(),
+            u"Could not detect jre release files in directory 'C:\\rt\\vendor\\x64\\back': "
+            u"it leads back to 'C:\\rt\\vendor'!");
   EXPECT_EQ(files.openListings(), 0);
 }
 
@@ -168,8 +171,8 @@ TEST_F(ReleaseDiscoveryTest, VeryDeepTreeEndsWithAFailureNotACrash) {
   const StateFailure failure = searchFailure(u"C:\\rt");
   Text stopped = u"C:\\rt";
   for (int level = 0; level < 129; ++level) stopped += u"\\d";
-  EXPECT_EQ(failure.message(),
-            u"Could not detect jre release files in directory '" + stopped + u"': it lies more than 128 levels deep!");
+  EXPECT_EQ(failure.message(), u"Could not detect jre release files in directory '" + stopped +
+                                   u"': it lies more than 128 levels deep!");
   EXPECT_EQ(files.openListings(), 0);
   // Up to the bound the walk still finds a runtime.
   Text home = u"C:\\rt2";
@@ -201,7 +204,8 @@ TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
 TEST_F(ReleaseDiscoveryOnDiskTest, MissingFolderIsAStateFailureWithTheCause) {
   Exec exec({});
   const Text missing = temp.text() + u"\\missing";
-  const StateFailure failure = failureOf<StateFailure>([&] { exec.detectJavaReleases(Path::parse(missing)); });
+  const StateFailure failure =
+      failureOf<StateFailure>([&] { exec.detectJavaReleases(Path::parse(missing)); });
   EXPECT_EQ(failure.message(), u"Could not detect jre release files in directory '" + missing + u"'!");
   EXPECT_NE(dynamic_cast<const NoSuchFileFailure*>(failure.cause()), nullptr);
 }
@@ -212,7 +216,8 @@ TEST_F(ReleaseDiscoveryOnDiskTest, SymbolicLinkToAFolderIsNotEnteredButAReleaseL
   temp.write("store/release-file", "");
   temp.mkdir("rt/linked");
   std::filesystem::create_directory_symlink(temp.native() / "elsewhere", temp.native() / "rt" / "link");
-  std::filesystem::create_symlink(temp.native() / "store" / "release-file", temp.native() / "rt" / "linked" / "release");
+  std::filesystem::create_symlink(temp.native() / "store" / "release-file",
+                                  temp.native() / "rt" / "linked" / "release");
   Exec exec({});
   EXPECT_EQ(textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt"))),
             (Texts{temp.text() + u"\\rt\\linked\\release"}));

@@ -10,7 +10,8 @@ namespace {
 using testing::FakeError;
 using testing::FakeOperation;
 
-constexpr char kSettings[] = "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
+constexpr char kSettings[] =
+    "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kFile[] = u"D:\\runtimes\\jdk-17.0.9\\release";
 constexpr char16_t kHome[] = u"D:\\runtimes\\jdk-17.0.9";
 
@@ -38,16 +39,18 @@ class ReleaseFileTest : public testing::FakePlatformTest {
 
 TEST_F(ReleaseFileTest, ReadsEntriesWithoutQuotesAndAddsTheHome) {
   const RuntimeRelease expected{
-      {u"JAVA_VERSION", u"17.0.9"}, {u"FULL_VERSION", u"17.0.9+9"}, {u"JVM_VARIANT", u"Hotspot"},
-      {u"JVM_VERSION", u"17.0.9+9"}, {u"OS_ARCH", u"x86_64"},       {u"OS_NAME", u"Windows"},
+      {u"JAVA_VERSION", u"17.0.9"},  {u"FULL_VERSION", u"17.0.9+9"}, {u"JVM_VARIANT", u"Hotspot"},
+      {u"JVM_VERSION", u"17.0.9+9"}, {u"OS_ARCH", u"x86_64"},        {u"OS_NAME", u"Windows"},
       {u"JAVA_HOME", kHome},
   };
-  const std::string lines[] = {"JAVA_VERSION=\"17.0.9\"", "FULL_VERSION=\"17.0.9+9\"", "JVM_VARIANT=\"Hotspot\"",
-                               "JVM_VERSION=\"17.0.9+9\"", "OS_ARCH=\"x86_64\"",         "OS_NAME=\"Windows\""};
+  const std::string lines[] = {"JAVA_VERSION=\"17.0.9\"", "FULL_VERSION=\"17.0.9+9\"",
+                               "JVM_VARIANT=\"Hotspot\"", "JVM_VERSION=\"17.0.9+9\"",
+                               "OS_ARCH=\"x86_64\"",      "OS_NAME=\"Windows\""};
   for (const char* lineEnd : {"\r\n", "\n"}) {
     std::string content;
     for (const std::string& line : lines) content += line + lineEnd;
-    EXPECT_EQ(read(content + lineEnd + lineEnd), expected) << "line end " << (lineEnd[0] == '\r' ? "CR LF" : "LF");
+    EXPECT_EQ(read(content + lineEnd + lineEnd), expected)
+        << "line end " << (lineEnd[0] == '\r' ? "CR LF" : "LF");
   }
   // The file's own JAVA_HOME gives way to the folder that holds the file.
   EXPECT_EQ(read("JAVA_HOME=\"C:\\other\"\nJAVA_VERSION=\"17\"\n"),
@@ -55,11 +58,13 @@ TEST_F(ReleaseFileTest, ReadsEntriesWithoutQuotesAndAddsTheHome) {
 }
 
 TEST_F(ReleaseFileTest, EveryLineIsAnEntryNoneIsAComment) {
-  EXPECT_EQ(read("#a=1\nOS_ARCH=\n\n\r\n"), (RuntimeRelease{{u"#a", u"1"}, {u"OS_ARCH", u""}, {u"JAVA_HOME", kHome}}));
+  EXPECT_EQ(read("#a=1\nOS_ARCH=\n\n\r\n"),
+            (RuntimeRelease{{u"#a", u"1"}, {u"OS_ARCH", u""}, {u"JAVA_HOME", kHome}}));
   EXPECT_EQ(read("\r\n\n"), (RuntimeRelease{{u"JAVA_HOME", kHome}}));
   EXPECT_EQ(failureOf<IndexFailure>([&] { read("# comment\nA=1\n"); }).message(),
             u"Range [0, -1) out of bounds for length 9");
-  EXPECT_EQ(failureOf<IndexFailure>([&] { read(""); }).message(), u"Range [0, -1) out of bounds for length 0");
+  EXPECT_EQ(failureOf<IndexFailure>([&] { read(""); }).message(),
+            u"Range [0, -1) out of bounds for length 0");
   EXPECT_EQ(failureOf<IndexFailure>([&] { read("A=1\n\nB=2\n"); }).message(),
             u"Range [0, -1) out of bounds for length 0");
 }

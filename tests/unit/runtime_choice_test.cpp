@@ -44,12 +44,12 @@ TEST(VersionOrder, ComparesDigitRunsAsNumbersAndTheRestAsText) {
       {u"1", u"", 1},
       {u"123456789012345678901234567890", u"123456789012345678901234567889", 1},
       {u"100000000000000000000", u"99999999999999999999", 1},
-      {u"17.0.9-ea", u"17.0.9+9", 1},   // '-' above '+' in UTF-16 order
+      {u"17.0.9-ea", u"17.0.9+9", 1},  // '-' above '+' in UTF-16 order
       {u"17.0.9b", u"17.0.9a", 1},
-      {u"17.0.9ab", u"17.0.9a", 1},     // a text run that goes on is greater
+      {u"17.0.9ab", u"17.0.9a", 1},         // a text run that goes on is greater
       {u"openj9-0.43.0", u"17.0.10+7", 1},  // a letter above a digit
-      {u"1\u0663", u"19", -1},          // only ASCII digits are numbers
-      {u"\xFF41", u"z", 1},             // UTF-16 units, not ASCII case
+      {u"1\u0663", u"19", -1},              // only ASCII digits are numbers
+      {u"\xFF41", u"z", 1},                 // UTF-16 units, not ASCII case
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sign(compareVersions(c.a, c.b)), c.order) << std::string(c.a.begin(), c.a.end());
@@ -109,7 +109,8 @@ TEST(CompareEntry, KeysCountOnlyWhereBothRuntimesHaveThem) {
 // the order in which they are created.
 class RuntimeChoiceTest : public testing::FakePlatformTest {
  protected:
-  static constexpr char16_t kLauncherConfig[] = u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini";
+  static constexpr char16_t kLauncherConfig[] =
+      u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini";
 
   RuntimeChoiceTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini",
@@ -135,14 +136,26 @@ class RuntimeChoiceTest : public testing::FakePlatformTest {
   }
 
   void runtimesABCD() {
-    runtime(u"A", {{"JVM_VARIANT", "Hotspot"}, {"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "17.0.9"},
-                   {"FULL_VERSION", "17.0.9+9"}, {"JVM_VERSION", "17.0.9+9"}});
-    runtime(u"B", {{"JVM_VARIANT", "Hotspot"}, {"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "17.0.10"},
-                   {"FULL_VERSION", "17.0.10+7"}, {"JVM_VERSION", "17.0.10+7"}});
-    runtime(u"C", {{"JVM_VARIANT", "Openj9"}, {"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "17.0.10"},
-                   {"FULL_VERSION", "17.0.10+7"}, {"JVM_VERSION", "openj9-0.43.0"}});
-    runtime(u"D", {{"JVM_VARIANT", "Hotspot"}, {"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "21.0.2"},
-                   {"FULL_VERSION", "21.0.2+13"}, {"JVM_VERSION", "21.0.2+13"}});
+    runtime(u"A", {{"JVM_VARIANT", "Hotspot"},
+                   {"OS_ARCH", "x86_64"},
+                   {"JAVA_VERSION", "17.0.9"},
+                   {"FULL_VERSION", "17.0.9+9"},
+                   {"JVM_VERSION", "17.0.9+9"}});
+    runtime(u"B", {{"JVM_VARIANT", "Hotspot"},
+                   {"OS_ARCH", "x86_64"},
+                   {"JAVA_VERSION", "17.0.10"},
+                   {"FULL_VERSION", "17.0.10+7"},
+                   {"JVM_VERSION", "17.0.10+7"}});
+    runtime(u"C", {{"JVM_VARIANT", "Openj9"},
+                   {"OS_ARCH", "x86_64"},
+                   {"JAVA_VERSION", "17.0.10"},
+                   {"FULL_VERSION", "17.0.10+7"},
+                   {"JVM_VERSION", "openj9-0.43.0"}});
+    runtime(u"D", {{"JVM_VARIANT", "Hotspot"},
+                   {"OS_ARCH", "x86_64"},
+                   {"JAVA_VERSION", "21.0.2"},
+                   {"FULL_VERSION", "21.0.2+13"},
+                   {"JVM_VERSION", "21.0.2+13"}});
   }
 
   // The chosen home's text, or "none".
@@ -178,7 +191,9 @@ TEST_F(RuntimeChoiceTest, ChoosesTheLatestFittingRuntime) {
 }
 
 TEST_F(RuntimeChoiceTest, AbsentEntriesPassTheTestsAndDecideNothingInTheRanking) {
-  runtime(u"E", {{"JVM_VARIANT", "Hotspot"}, {"OS_ARCH", "amd64"}, {"JAVA_VERSION", "1.8.0_292"},
+  runtime(u"E", {{"JVM_VARIANT", "Hotspot"},
+                 {"OS_ARCH", "amd64"},
+                 {"JAVA_VERSION", "1.8.0_292"},
                  {"FULL_VERSION", "1.8.0_292-b10"}});
   runtime(u"F", {{"JAVA_VERSION", "1.8.0_302"}});
   runtime(u"G", {{"JVM_VARIANT", "Hotspot"}, {"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "1.8.0_312"}});
@@ -194,7 +209,10 @@ TEST_F(RuntimeChoiceTest, WhetherOneRuntimeQualifies) {
     bool qualifies;
   } cases[] = {
       {"variant in other case", {{"JVM_VARIANT", "hotspot"}, {"JAVA_VERSION", "17.0.9"}}, "17.0.2", false},
-      {"architecture in other case", {{"OS_ARCH", "AMD64"}, {"JAVA_VERSION", "1.8.0_292"}}, "1.8.0_302", false},
+      {"architecture in other case",
+       {{"OS_ARCH", "AMD64"}, {"JAVA_VERSION", "1.8.0_292"}},
+       "1.8.0_302",
+       false},
       {"amd64 for 1.8.", {{"OS_ARCH", "amd64"}, {"JAVA_VERSION", "1.8.0_292"}}, "1.8.0_302", true},
       {"x86_64 for 1.8.", {{"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "1.8.0_292"}}, "1.8.0_302", false},
       {"x86_64 for 1.8", {{"OS_ARCH", "x86_64"}, {"JAVA_VERSION", "1.8.0_292"}}, "1.8", true},
