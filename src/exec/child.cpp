@@ -1,4 +1,5 @@
 #include "exec/child_start.h"
+#include "exec/command_line_text.h"
 #include "exec/exec.h"
 #include "exec/process_state.h"
 #include "platform/platform.h"
@@ -33,9 +34,7 @@ void Exec::prepareEnvironment(std::map<Text, Text>& environment) {
 
 std::unique_ptr<Child> startChild(const ChildDescription& description) {
   TESSFOLD_FRAME("tessfold.ProcessBuilder", "start");
-  for (const Text& element : description.command) {
-    if (element.find(u'\0') != Text::npos) throw IoFailure(u"invalid null character in command");
-  }
+  if (holdsNullCharacter(description.command)) throw IoFailure(u"invalid null character in command");
   try {
     return platform().processes.start(description);
   } catch (const IoFailure& inner) {

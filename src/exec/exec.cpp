@@ -1,11 +1,30 @@
 #include "exec/exec.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
+
 #include "exec/process_state.h"
 #include "failure/report.h"
 #include "platform/platform.h"
 #include "text/text.h"
 
 namespace tessfold {
+namespace {
+
+// Built without allocating, so that it is written even when memory has run out.
+void writeErrorLine(System& system, int code) noexcept {
+  constexpr std::string_view head = "Could not start launcher (error='";
+  constexpr std::string_view tail = "'!\r\n";
+  std::array<char, head.size() + 11 + tail.size()> line{};
+  char* end = std::copy(head.begin(), head.end(), line.data());
+  end = std::to_chars(end, line.data() + line.size(), code).ptr;
+  end = std::copy(tail.begin(), tail.end(), end);
+  system.writeStandardError(std::string_view(line.data(), static_cast<std::size_t>(end - line.data())));
+}
+
+}  // namespace
 
 Exec::Exec(std::vector<Text> args) : args_(std::move(args)) {
   TESSFOLD_FRAME(kExecType, "<init>");
@@ -20,12 +39,17 @@ void Exec::log(std::optional<Text> line) { processState().messages.push_back(std
 void Exec::exit(int code, const Failure* failure) {
   System& system = platform().system;
   if (failure != nullptr) {
-    // The report is only shown, never stored: an unpaired surrogate in a
-    // message must not cost the reader the rest of it.
-    system.writeStandardError(encodeUtf8Lenient(failureReport(*failure)));
+    try {
+      // The report is only shown, never stored: an unpaired surrogate in a
+      // message must not cost the reader the rest of it.
+      system.writeStandardError(encodeUtf8Lenient(failureReport(*failure)));
+    } catch (...) {
+      // Out of memory while building the report: the process must end all the same.
+    }
   }
   if (code != 0 || processState().logEnabled) {
-    system.writeStandardError("Could not start launcher (error='" + std::to_string(code) + "'!\r\n");
+    logfile(code, failure);
+    writeErrorLine(system, code);
   }
   system.exitProcess(code);
   __builtin_unreachable();  // exitProcess does not return

@@ -6,6 +6,7 @@
 
 #include "exec/child_start.h"
 #include "exec/exec.h"
+#include "platform/platform.h"
 #include "text/text.h"
 
 namespace tessfold {
@@ -36,16 +37,21 @@ namespace {
 
 }  // namespace
 
-void installFailureHandler() { std::set_terminate(onTerminate); }
+void installFailureHandler() {
+  std::set_terminate(onTerminate);
+  platform().system.installCrashHandler();
+}
 
 void launch(const std::function<std::vector<std::u16string>()>& readArguments) {
   installFailureHandler();
   bool childAlive = false;
+  // Held until the process ends: the child's input pipe closes only then.
+  std::unique_ptr<Child> child;
   try {
     TESSFOLD_FRAME(kExecType, "main");
     Exec exec(readArguments());
     exec.recoverMissingFiles();
-    const std::unique_ptr<Child> child = startChild(exec.createProcessBuilder());
+    child = startChild(exec.createProcessBuilder());
     // The answer of the wait is not used: only the alive test afterwards decides.
     child->waitUpTo(std::chrono::milliseconds(2000));
     childAlive = child->isAlive();

@@ -21,6 +21,8 @@ struct ProcessState {
   bool logEnabled = false;
   /// The process property com.quorvane.tessfold.setup.version, once set.
   std::optional<Text> setupVersion;
+  /// The system's temporary folder, asked of the platform once, on first use.
+  std::optional<Text> tempFolder;
 };
 
 /// The state of this process.

@@ -11,7 +11,7 @@ namespace {
 TEST(LaunchSequence, WithoutSettingsFileEndsWith998AndReportsTheFile) {
   Installation installation;
   const ProgramResult result = installation.run();
-  EXPECT_EQ(result.exitCode, 998);
+  EXPECT_EQ(result.exitCode, observedExitCode(998));
   const std::string& report = result.standardError;
   const std::string settingsFile = encodeUtf8(installation.text("app/QuorvaneTessfold.ini"));
   EXPECT_EQ(report.rfind("StateFailure: Could not read ini file '" + settingsFile + "'!\r\n", 0), 0u) << report;

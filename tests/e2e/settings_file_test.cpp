@@ -18,7 +18,7 @@ TEST(SettingsFile, MalformedUtf8EndsWith998NamingTheFileAndTheCause) {
   Installation installation;
   installation.writeSettings("com.quorvane.tessfold.root=C:\\M\xE4x\n");
   const ProgramResult result = installation.run();
-  EXPECT_EQ(result.exitCode, 998);
+  EXPECT_EQ(result.exitCode, observedExitCode(998));
   const std::string settingsFile = encodeUtf8(installation.text("app/QuorvaneTessfold.ini"));
   EXPECT_EQ(
       result.standardError.rfind("StateFailure: Could not read ini file '" + settingsFile + "'!\r\n", 0), 0u)
@@ -33,7 +33,7 @@ TEST(SettingsFile, WithoutTheRootKeyEndsWith998AndAMissingValue) {
   installation.folder().mkdir("app/recovery");
   installation.writeSettings("com.quorvane.tessfold.java.dir=runtimes\n");
   const ProgramResult result = installation.run();
-  EXPECT_EQ(result.exitCode, 998);
+  EXPECT_EQ(result.exitCode, observedExitCode(998));
   EXPECT_EQ(result.standardError.rfind("MissingValueFailure\r\n\tat tessfold.Exec.resolvePropertyPath(", 0),
             0u)
       << result.standardError;
@@ -51,7 +51,7 @@ TEST(SettingsFile, SignatureDoesNotHideTheFirstKey) {
   const ProgramResult result = installation.run();
   // The root is found: recovery makes the launcher folder below it before the
   // missing runtimes folder ends the start.
-  EXPECT_EQ(result.exitCode, 998);
+  EXPECT_EQ(result.exitCode, observedExitCode(998));
   EXPECT_TRUE(std::filesystem::is_directory(installation.path("app/inst/QUORVANE/Tessfold/launcher")))
       << result.standardError;
   EXPECT_EQ(result.standardError.find("getRootDir"), std::string::npos) << result.standardError;

@@ -34,6 +34,16 @@ struct ProgramResult {
 /// keep the test waiting. Standard input and output are the null device.
 ProgramResult runProgram(const ProgramRun& run);
 
+/// The exit status a parent sees for `code`: the whole code on Windows, its
+/// low 8 bits on POSIX.
+constexpr std::int64_t observedExitCode(std::int64_t code) {
+#ifdef _WIN32
+  return code;
+#else
+  return code & 0xFF;
+#endif
+}
+
 /// The folder of the running test executable (built programs lie beside it).
 std::filesystem::path testProgramFolder();
 

@@ -49,8 +49,13 @@ std::string TempFolder::read(std::string_view relative) const {
 
 std::u16string TempFolder::textOf(const fs::path& path) {
 #ifdef _WIN32
+  // Paths joined with "/" keep it in their native form: the core sees "\".
   const std::wstring wide = path.wstring();
-  return std::u16string(wide.begin(), wide.end());
+  std::u16string text(wide.begin(), wide.end());
+  for (char16_t& c : text) {
+    if (c == u'/') c = u'\\';
+  }
+  return text;
 #else
   const std::u16string generic = path.generic_u16string();
   std::u16string text = u"Z:";

@@ -115,9 +115,6 @@ TEST_F(LogDirTest, InvalidLocalAppDataIsAPathSyntaxFailure) {
 // An empty LOCALAPPDATA names a relative folder: the system creates it below
 // the process's working folder, and the launcher hands it on relative.
 TEST(LogDirOnHost, EmptyLocalAppDataIsMadeBelowTheWorkingFolderAndStaysRelative) {
-#ifndef _WIN32
-  GTEST_SKIP() << "the POSIX host layer knows only paths on drive Z:";
-#endif
   testing::TempFolder folder;
   folder.write("QuorvaneTessfold.ini", "a=1\n");
   testing::FakeEnvironment environment;

@@ -3,28 +3,42 @@
 #include "text/text.h"
 
 namespace tessfold::posix {
+namespace {
+
+bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+std::string hostForm(std::u16string_view rest) {
+  std::string path = encodeUtf8(rest);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+}  // namespace
 
 std::optional<std::string> toPosixPath(const std::u16string& windowsPath) {
-  if (windowsPath.size() < 2 || (windowsPath[0] != u'Z' && windowsPath[0] != u'z') ||
-      windowsPath[1] != u':') {
-    return std::nullopt;
-  }
-  std::u16string rest = windowsPath.substr(2);
-  if (rest.empty() || (rest[0] != u'\\' && rest[0] != u'/')) {
+  const bool hasDrive = windowsPath.size() >= 2 && windowsPath[1] == u':' &&
+                        ((windowsPath[0] >= u'A' && windowsPath[0] <= u'Z') ||
+                         (windowsPath[0] >= u'a' && windowsPath[0] <= u'z'));
+  if (hasDrive) {
+    if (windowsPath[0] != u'Z' && windowsPath[0] != u'z') return std::nullopt;
     // "Z:dir" is relative to drive Z:'s current folder, which is the working folder.
-    if (rest.empty()) return std::string(".");
-    std::string relative = encodeUtf8(rest);
-    for (char& c : relative) if (c == '\\') c = '/';
-    return relative;
+    const std::u16string_view rest = std::u16string_view(windowsPath).substr(2);
+    return rest.empty() ? std::string(".") : hostForm(rest);
   }
-  std::string path = encodeUtf8(rest);
-  for (char& c : path) if (c == '\\') c = '/';
-  return path;
+  // No other drive and no UNC share exists on this host.
+  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) return std::nullopt;
+  // Rooted ("\dir") and relative texts: the working folder lies on drive Z:,
+  // whose root is "/".
+  return hostForm(windowsPath);
 }
 
 std::u16string toWindowsPath(const std::string& posixPath) {
   std::u16string path = u"Z:" + decodeUtf8(posixPath);
-  for (char16_t& c : path) if (c == u'/') c = u'\\';
+  for (char16_t& c : path) {
+    if (c == u'/') c = u'\\';
+  }
   return path;
 }
 

@@ -7,8 +7,9 @@
 
 namespace tessfold::posix {
 
-/// "Z:\a\b" (either separator, either letter case) to "/a/b"; nothing for
-/// any path that is not on drive Z:. A text that cannot be encoded (an
+/// "Z:\a\b" (either separator, either letter case) to "/a/b"; rooted and
+/// relative texts ("\a", "a\b") as on drive Z:; nothing for another drive or
+/// a UNC path. A text that cannot be encoded (an
 /// unpaired surrogate) names no host file: an IoFailure.
 std::optional<std::string> toPosixPath(const std::u16string& windowsPath);
 /// "/a/b" to "Z:\a\b"; the bytes are decoded as UTF-8 (an IoFailure when they

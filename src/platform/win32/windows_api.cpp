@@ -13,10 +13,10 @@ std::u16string systemMessage(DWORD error) {
   if (length == 0 || buffer == nullptr) return {};
   std::u16string text = fromWide(buffer, length);
   LocalFree(buffer);
-  // The system ends its texts with a full stop and a line break.
-  while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u'.' ||
-                           text.back() == u' ')) {
-    text.pop_back();
+  // The system ends its texts with a full stop and a line break: drop one
+  // final line feed, carriage return and full stop.
+  for (char16_t last : {u'\n', u'\r', u'.'}) {
+    if (!text.empty() && text.back() == last) text.pop_back();
   }
   return text;
 }

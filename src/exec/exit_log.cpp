@@ -1,0 +1,124 @@
+// The exit log: one new file per logged exit, holding the diagnostic lines,
+// the failure that ended the run and the exit code. Writing it is best
+// effort; it runs inside `exit`, so nothing that happens here may keep the
+// process from ending or change its code.
+#include <optional>
+#include <string_view>
+
+#include "exec/exec.h"
+#include "exec/process_state.h"
+#include "failure/frames.h"
+#include "platform/platform.h"
+#include "text/text.h"
+
+namespace tessfold {
+namespace {
+
+constexpr std::u16string_view kLogPrefix = u"Exec";
+constexpr std::u16string_view kLogSuffix = u".log";
+constexpr std::u16string_view kSeparator = u"-----------------------------------------------------------";
+static_assert(kSeparator.size() == 59);
+constexpr std::u16string_view kFrameIndent = u"     ";
+constexpr std::size_t kInitialLogCapacity = 10000;
+constexpr std::size_t kCapacityPerFrame = 130;
+
+/// The system's temporary folder, asked of the platform only once per process.
+const Text& systemTempFolder() {
+  std::optional<Text>& cached = processState().tempFolder;
+  if (!cached) cached = platform().files.tempFolder();
+  return *cached;
+}
+
+/// Creates a new, empty file named prefix + random number + suffix in
+/// `folder` (the system's temporary folder when none). A taken name only
+/// means another number is drawn; 64 random bits make a second clash
+/// practically impossible, so no limit is needed.
+Path createUniqueFile(const std::optional<Path>& folder, std::u16string_view prefix,
+                      std::u16string_view suffix) {
+  TESSFOLD_FRAME("tessfold.Files", "createTempFile");
+  const Path directory = folder ? *folder : Path::parse(systemTempFolder());
+  for (;;) {
+    Text name(prefix);
+    name += decimalUnsigned(platform().system.strongRandom());
+    name += suffix;
+    Path file = directory.resolve(name);
+    try {
+      platform().files.createNewFile(file.text());
+      return file;
+    } catch (const FileExistsFailure&) {
+      // Someone else's file: leave it alone and draw again.
+    }
+  }
+}
+
+}  // namespace
+
+void Exec::logfile(int code, const Failure* failure) {
+  try {
+    TESSFOLD_FRAME(kExecType, "logfile");
+    // The file comes first, so that a log that cannot be filled is at least
+    // seen as an empty file.
+    const Path file = createLogFile();
+    Text text;
+    text.reserve(kInitialLogCapacity);
+    appendMessages(text);
+    appendException(text, failure);
+    text += u"Exit code: '";
+    text += decimal(code);
+    text += u"'!\n";
+    platform().files.writeFile(file.text(), encodeUtf8(text));
+  } catch (...) {
+    // I/O failures are expected here (no usable folder, a full disk, text
+    // that cannot be encoded) and are dropped without a word. Anything else,
+    // out of memory included, is dropped as well: the log must never stop
+    // the process from ending with its code.
+  }
+}
+
+Path Exec::createLogFile() {
+  TESSFOLD_FRAME(kExecType, "createLogFile");
+  const std::optional<Text> localAppData = platform().environment.get(u"LOCALAPPDATA");
+  if (localAppData) {
+    try {
+      const Path folder = Path::parse(localAppData, {u"QUORVANE", u"Tessfold", u"log"});
+      platform().files.createDirectories(folder.text());
+      return createUniqueFile(folder, kLogPrefix, kLogSuffix);
+    } catch (const IoFailure&) {
+      // The folder or the file cannot be made there: use the temporary folder.
+    } catch (const PathSyntaxFailure&) {
+      // LOCALAPPDATA names no valid folder: use the temporary folder.
+    }
+  }
+  return createUniqueFile(std::nullopt, kLogPrefix, kLogSuffix);
+}
+
+void Exec::appendMessages(std::u16string& text) {
+  TESSFOLD_FRAME(kExecType, "appendMessages");
+  const auto& messages = processState().messages;
+  if (messages.empty()) return;
+  for (const std::optional<Text>& line : messages) {
+    text += line ? std::u16string_view(*line) : std::u16string_view(u"null");
+    text += u'\n';
+  }
+  text += kSeparator;
+  text += u"\n\n";
+}
+
+void Exec::appendException(std::u16string& text, const Failure* failure) {
+  TESSFOLD_FRAME(kExecType, "appendException");
+  if (failure == nullptr) return;
+  const std::optional<Text>& message = failure->message();
+  const std::vector<Frame>& frames = failure->frames();
+  Text block;
+  block.reserve((message ? message->size() : 4) + 1 + kCapacityPerFrame * frames.size());
+  block += message ? std::u16string_view(*message) : std::u16string_view(u"null");
+  block += u'\n';
+  for (const Frame& frame : frames) {
+    block += kFrameIndent;
+    block += frameText(frame);
+    block += u'\n';
+  }
+  text += block;
+}
+
+}  // namespace tessfold

@@ -1,0 +1,71 @@
+#include "exec/recovery_visitor.h"
+
+#include "failure/failure.h"
+#include "failure/frames.h"
+#include "platform/platform.h"
+
+namespace tessfold {
+namespace {
+
+constexpr char kVisitorType[] = "tessfold.RecoveryVisitor";
+
+/// Whether anything can be read at the path, links followed: a dangling link
+/// or an entry whose attributes are denied counts as missing.
+bool exists(const Path& path) {
+  try {
+    platform().files.attributes(path.text(), true);
+    return true;
+  } catch (const IoFailure&) {
+    return false;
+  }
+}
+
+/// A copy of a folder is the folder alone.
+void copyFolder(const Path& target) {
+  FileSystem& files = platform().files;
+  try {
+    files.createDirectories(target.text());
+  } catch (const FileExistsFailure&) {
+    // Something took the name meanwhile: it stays, as with any copy. When the
+    // entry in the way is a file above the target instead, reading the target
+    // fails, and that failure ends the walk as a failed copy would.
+    files.attributes(target.text(), false);
+  }
+}
+
+}  // namespace
+
+Path RecoveryVisitor::targetOf(const Path& entry) {
+  return exec_.getLauncherDir().resolve(recoveryFolder_.relativize(entry));
+}
+
+void RecoveryVisitor::preVisitDirectory(const Path& folder) {
+  TESSFOLD_FRAME(kVisitorType, "preVisitDirectory");
+  const Path target = targetOf(folder);
+  if (exists(target)) return;
+  try {
+    platform().files.createDirectories(target.text());
+  } catch (const IoFailure&) {
+    // Not reported here: the first copy into the folder fails instead.
+  }
+}
+
+void RecoveryVisitor::visitFile(const Path& entry, const FileAttributes& attributes) {
+  TESSFOLD_FRAME(kVisitorType, "visitFile");
+  const Path target = targetOf(entry);
+  if (exists(target)) return;
+  FileSystem& files = platform().files;
+  // Only a symbolic link can lead to a folder here: folders themselves are
+  // walked. A dangling link fails this read, as its copy would.
+  if (attributes.isSymbolicLink() && files.attributes(entry.text(), true).isDirectory()) {
+    copyFolder(target);
+    return;
+  }
+  try {
+    files.copyNoReplace(entry.text(), target.text());
+  } catch (const FileExistsFailure&) {
+    // Another process (or a dangling link) got there first: its entry stays.
+  }
+}
+
+}  // namespace tessfold

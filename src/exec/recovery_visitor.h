@@ -1,0 +1,33 @@
+// Puts back what is missing from the launcher folder, one entry of the
+// recovery tree at a time; never replaces or changes anything that exists.
+#pragma once
+
+#include "exec/exec.h"
+#include "exec/recovery_walk.h"
+#include "path/path.h"
+
+namespace tessfold {
+
+class RecoveryVisitor final : public TreeVisitor {
+ public:
+  /// One visitor per recovery: the folder walked and the launcher object
+  /// that knows the launcher folder.
+  RecoveryVisitor(Path recoveryFolder, Exec& exec) : recoveryFolder_(std::move(recoveryFolder)), exec_(exec) {}
+
+  /// Creates the folder's counterpart with its parents when it is missing;
+  /// whether that worked shows only when a file is copied into it.
+  void preVisitDirectory(const Path& folder) override;
+  /// Copies the entry (following a link at it) when its counterpart is
+  /// missing; a counterpart that appeared meanwhile is left alone. A link to
+  /// a folder gives an empty folder, as a copy of a folder does.
+  void visitFile(const Path& entry, const FileAttributes& attributes) override;
+
+ private:
+  /// The entry's counterpart below the launcher folder.
+  Path targetOf(const Path& entry);
+
+  Path recoveryFolder_;
+  Exec& exec_;
+};
+
+}  // namespace tessfold

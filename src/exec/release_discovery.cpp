@@ -1,0 +1,115 @@
+// Finding installed runtimes by their release files: a depth-first walk in the
+// platform's listing order, ended by the first runtime home on each branch.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "exec/exec.h"
+#include "exec/listing_entries.h"
+#include "platform/platform.h"
+#include "text/text.h"
+
+namespace tessfold {
+namespace {
+
+// Levels below the searched folder at which the walk gives up. Runtime
+// layouts are a handful of levels deep, and a path this deep is past the
+// classic 260-character limit of Windows anyway; the bound keeps the stack
+// small and leaves every level's call frame recorded in the failure.
+constexpr std::size_t kMaxDepth = 128;
+
+// One folder on the current path of the walk.
+struct Ancestor {
+  FileIdentity identity;
+  const Path* folder;
+};
+
+// What the walk carries from level to level.
+struct Walk {
+  FileSystem& files;
+  std::vector<Path>& found;
+  std::vector<Ancestor> path;  // the folders being listed, outermost first
+};
+
+// A regular file reached with links followed. One read tells both whether it
+// exists and what it is; any I/O failure means no.
+bool isReleaseFile(FileSystem& files, const Path& file) {
+  try {
+    return files.attributes(file.text(), true).isRegularFile();
+  } catch (const IoFailure&) {
+    return false;
+  }
+}
+
+// A folder by its own attributes: a symbolic link to a folder is not entered,
+// a junction is. Any I/O failure means no folder.
+bool isFolderNotSymlink(FileSystem& files, const Path& entry) {
+  try {
+    const FileAttributes attributes = files.attributes(entry.text(), false);
+    return attributes.isDirectory() && !attributes.isSymbolicLink();
+  } catch (const IoFailure&) {
+    return false;
+  }
+}
+
+Text cannotDetect(const Path& folder) {
+  return u"Could not detect jre release files in directory '" + folder.text() + u"'";
+}
+
+// Junctions can lead back to a folder on the current path, and trees can be
+// deep enough to exhaust the stack: either ends the walk with a failure
+// naming the folder where it stopped, before that folder is listed.
+void checkWayDown(Walk& walk, const Path& folder) {
+  if (walk.path.size() > kMaxDepth) {
+    throw StateFailure(cannotDetect(folder) + u": it lies more than " +
+                       decimal(static_cast<long long>(kMaxDepth)) + u" levels deep!");
+  }
+  FileIdentity identity;
+  try {
+    identity = walk.files.identity(folder.text());
+  } catch (const IoFailure&) {
+    // Unknown identity: the listing reports a folder that cannot be read,
+    // and the depth bound still ends any loop through it.
+    walk.path.push_back(Ancestor{FileIdentity{}, nullptr});
+    return;
+  }
+  for (const Ancestor& ancestor : walk.path) {
+    if (ancestor.folder != nullptr && ancestor.identity == identity) {
+      throw StateFailure(cannotDetect(folder) + u": it leads back to '" + ancestor.folder->text() + u"'!");
+    }
+  }
+  walk.path.push_back(Ancestor{identity, &folder});
+}
+
+void search(Walk& walk, const Path& folder) {
+  TESSFOLD_FRAME(kExecType, "detectJavaReleases");
+  Path release = folder.resolve(u"release");
+  if (isReleaseFile(walk.files, release)) {
+    walk.found.push_back(std::move(release));
+    return;
+  }
+  checkWayDown(walk, folder);
+  std::unique_ptr<Listing> listing;
+  try {
+    listing = walk.files.openListing(folder.text());
+  } catch (const IoFailure& failure) {
+    throw StateFailure(cannotDetect(folder) + u"!", failure);
+  }
+  while (const std::optional<Text> name = nextEntry(*listing)) {
+    const Path entry = folder.resolve(*name);
+    if (isFolderNotSymlink(walk.files, entry)) search(walk, entry);
+  }
+  walk.path.pop_back();
+}
+
+}  // namespace
+
+std::vector<Path> Exec::detectJavaReleases(const Path& folder) {
+  std::vector<Path> found;
+  Walk walk{platform().files, found, {}};
+  search(walk, folder);
+  return found;
+}
+
+}  // namespace tessfold

@@ -1,0 +1,78 @@
+// The launcher chooses among real runtimes on disk and starts the right one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "child_record.h"
+#include "installation.h"
+#include "program_run.h"
+#include "text/text.h"
+
+namespace tessfold::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+std::string release(const std::string& variant, const std::string& version, const std::string& full) {
+  return "JAVA_VERSION=\"" + version + "\"\r\nFULL_VERSION=\"" + full + "\"\r\nJVM_VARIANT=\"" + variant +
+         "\"\r\nOS_ARCH=\"x86_64\"\r\n";
+}
+
+TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
+  Installation installation;
+  installation.writeSettings(
+      "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
+  installation.folder().mkdir("app/recovery");
+  installation.write(
+      "inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
+      "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n-Dcom.quorvane.tessfold.java.version=17.0.2\r\n");
+  const struct {
+    const char* home;
+    std::string release;
+  } runtimes[] = {
+      {"rt/hotspot/jdk-17.0.9", release("Hotspot", "17.0.9", "17.0.9+9")},
+      {"rt/hotspot/jdk-17.0.10", release("Hotspot", "17.0.10", "17.0.10+7")},
+      {"rt/openj9/jdk-17.0.11", release("Openj9", "17.0.11", "17.0.11+9")},
+      {"rt/hotspot/jdk-21.0.2", release("Hotspot", "21.0.2", "21.0.2+13")},
+  };
+  // Every runtime can run, so a wrong choice shows as the wrong program.
+  const fs::path child = testProgramFolder() / programFileName("recording_child");
+  for (const auto& runtime : runtimes) {
+    installation.write(std::string(runtime.home) + "/release", runtime.release);
+    fs::create_directories(installation.path(runtime.home) / "bin");
+    fs::copy_file(child, installation.path(runtime.home) / "bin" / "javaw.exe");
+  }
+  const fs::path record = installation.path("record.txt");
+  installation.setVariable(u"TESSFOLD_RECORD",
+                           kWindows ? TempFolder::textOf(record) : decodeUtf8(record.string()));
+
+  const ProgramResult result = installation.run();
+  EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 9) << result.exitCode << "\n"
+                                                            << result.standardError;
+  const ChildRecord received = awaitChildRecord(record);
+  ASSERT_TRUE(received.complete) << result.standardError;
+  const std::u16string home = installation.text("rt") + u"\\hotspot\\jdk-17.0.10";
+  // The program as the child's own system names it.
+  const fs::path program = installation.path("rt/hotspot/jdk-17.0.10/bin/javaw.exe");
+  ASSERT_FALSE(received.arguments.empty());
+  EXPECT_EQ(encodeUtf8(received.arguments.front()),
+            kWindows ? encodeUtf8(home + u"\\bin\\javaw.exe") : program.string());
+  bool javaHomeSeen = false;
+  for (const auto& [name, value] : received.environment) {
+    if (name == u"JAVA_HOME") {
+      javaHomeSeen = true;
+      EXPECT_EQ(encodeUtf8(value), encodeUtf8(home));
+    }
+  }
+  EXPECT_TRUE(javaHomeSeen);
+}
+
+}  // namespace
+}  // namespace tessfold::testing

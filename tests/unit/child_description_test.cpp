@@ -1,0 +1,184 @@
+// The child's command line and description, and the launch sequence around
+// them, over the in-memory platform.
+#include <gtest/gtest.h>
+
+#include "exec/child_start.h"
+#include "exec/exec.h"
+#include "exec/launch.h"
+#include "exec/process_state.h"
+#include "fake_platform.h"
+#include "text/text.h"
+
+namespace tessfold {
+namespace {
+
+using Texts = std::vector<Text>;
+
+class ChildDescriptionTest : public testing::FakePlatformTest {
+ protected:
+  ChildDescriptionTest() {
+    files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini",
+                  "com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\n");
+    files.addFolder(u"C:\\app\\bin\\recovery");
+    launch4j("-Xmx512m\n-Dcom.quorvane.tessfold.java.vm.id=hotspot\n-Dcom.quorvane.tessfold.java.version=17.0.2\n");
+    files.addFile(u"C:\\rt\\jdk-17\\release", "JAVA_VERSION=\"17.0.9\"\nJVM_VARIANT=\"Hotspot\"\n");
+    env.set(u"LOCALAPPDATA", u"C:\\Users\\u\\AppData\\Local");
+  }
+
+  void launch4j(const std::string& content) {
+    files.addFile(u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini", content);
+  }
+  void settings(const std::string& content) { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", content); }
+
+  static Texts tail(const Texts& command) { return Texts(command.begin() + 4, command.end()); }
+};
+
+TEST_F(ChildDescriptionTest, CommandLineInItsOrder) {
+  Exec exec({u"--open", u"a b", u""});
+  EXPECT_EQ(exec.build(), (Texts{
+                              u"C:\\rt\\jdk-17\\bin\\javaw.exe",
+                              u"-Xmx512m",
+                              u"-Dcom.quorvane.tessfold.java.vm.id=hotspot",
+                              u"-Dcom.quorvane.tessfold.java.version=17.0.2",
+                              u"-Dcom.quorvane.tessfold.java.dir=C:\\rt",
+                              u"-Dcom.quorvane.tessfold.root=C:\\inst",
+                              u"-Dcom.quorvane.tessfold.setup.version=1.1.19_#4a6eb6d",
+                              u"-cp",
+                              u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\quorvane-tessfold.jar",
+                              u"com.quorvane.velcard.main.Launcher",
+                              u"--open",
+                              u"a b",
+                              u"",
+                          }));
+}
+
+TEST_F(ChildDescriptionTest, SetupVersionFromTheSettingsOrNoneWhenBlank) {
+  struct Case {
+    std::string line;
+    Texts expected;
+  };
+  const Case cases[] = {
+      {"com.quorvane.tessfold.setup.version=2.0\n", {u"-Dcom.quorvane.tessfold.setup.version=2.0", u"-cp"}},
+      {"com.quorvane.tessfold.setup.version= 2.0 \n", {u"-Dcom.quorvane.tessfold.setup.version= 2.0 ", u"-cp"}},
+      {"com.quorvane.tessfold.setup.version=\n", {u"-cp"}},
+      {"com.quorvane.tessfold.setup.version= \t\u3000\n", {u"-cp"}},
+  };
+  for (const Case& c : cases) {
+    resetProcessStateForTests();
+    settings("com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\n" + c.line);
+    Exec exec({});
+    const Texts command = exec.build();
+    const auto root = std::find(command.begin(), command.end(), u"-Dcom.quorvane.tessfold.root=C:\\inst");
+    ASSERT_NE(root, command.end());
+    EXPECT_EQ(Texts(root + 1, root + 1 + c.expected.size()), c.expected) << c.line;
+    // The process property keeps the built-in version whatever the settings say.
+    EXPECT_EQ(processState().setupVersion, Text(kSetupVersion));
+  }
+}
+
+TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelledPath) {
+  env.variables = {{u"=C:", u"C:\\x"}, {u"Path", u"C:\\Windows"}, {u"JAVA_HOME", u"C:\\old"},
+                   {u"java_home", u"C:\\other"}, {u"SystemRoot", u"C:\\Windows"}};
+  Exec exec({});
+  const ChildDescription child = exec.createProcessBuilder();
+  EXPECT_EQ(child.environment.at(u"=C:"), u"C:\\x");
+  EXPECT_EQ(child.environment.at(u"JAVA_HOME"), u"C:\\rt\\jdk-17");
+  EXPECT_EQ(child.environment.at(u"java_home"), u"C:\\other");
+  EXPECT_EQ(child.environment.at(u"Path"), u"C:\\rt\\jdk-17\\bin;C:\\Windows");
+  EXPECT_EQ(child.workingFolder, u"C:\\app\\bin");
+  EXPECT_FALSE(child.outputFile.has_value());
+  // The launcher's own environment is unchanged.
+  EXPECT_EQ(*env.get(u"JAVA_HOME"), u"C:\\old");
+
+  for (const Text& path : {Text(u"PATH"), Text(u"path")}) {
+    env.variables = {{path, u"C:\\Windows"}};
+    EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(path), u"C:\\Windows");
+  }
+  for (const Text& blank : {Text(u""), Text(u"  ")}) {
+    env.variables = {{u"Path", blank}};
+    EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(u"Path"), blank);
+  }
+}
+
+TEST_F(ChildDescriptionTest, CommandLineIsLoggedLastAndOnlyWhenTheDescriptionIsComplete) {
+  Exec exec({u"x"});
+  const ChildDescription child = exec.createProcessBuilder();
+  const auto& messages = processState().messages;
+  ASSERT_GE(messages.size(), child.command.size());
+  const std::vector<std::optional<Text>> logged(messages.end() - child.command.size(), messages.end());
+  EXPECT_EQ(logged, std::vector<std::optional<Text>>(child.command.begin(), child.command.end()));
+  EXPECT_EQ(messages.front(), Text(u"javaDir=C:\\rt"));
+
+  // No runtime at all: the description fails and logs no element.
+  resetProcessStateForTests();
+  files.remove(u"C:\\rt\\jdk-17");
+  files.addFolder(u"C:\\rt");
+  Exec failing({});
+  EXPECT_THROW(failing.createProcessBuilder(), MissingValueFailure);
+  for (const auto& line : processState().messages) EXPECT_NE(line, Text(u"-cp"));
+}
+
+TEST_F(ChildDescriptionTest, LoggingSendsOutputToLauncherLogInTheLogFolder) {
+  settings("com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\ncom.quorvane.tessfold.log.level=\n");
+  Exec exec({});
+  const ChildDescription child = exec.createProcessBuilder();
+  EXPECT_EQ(child.outputFile, Text(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log\\Launcher.log"));
+  EXPECT_TRUE(files.exists(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log"));
+}
+
+TEST_F(ChildDescriptionTest, StartFailuresNameProgramAndFolder) {
+  ChildDescription child;
+  child.command = {u"C:/rt/bin/javaw.exe", u"a"};
+  child.workingFolder = u"C:\\app\\bin";
+  fake.processes.failure = u"CreateProcess error=2, The system cannot find the file specified";
+  try {
+    startChild(child);
+    FAIL() << "started";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(*failure.message(),
+              u"Cannot run program \"C:/rt/bin/javaw.exe\" (in directory \"C:\\app\\bin\"): "
+              u"CreateProcess error=2, The system cannot find the file specified");
+    ASSERT_NE(failure.cause(), nullptr);
+    EXPECT_EQ(*failure.cause()->message(), u"CreateProcess error=2, The system cannot find the file specified");
+  }
+
+  child.command.push_back(Text(u"nul\0l", 5));
+  try {
+    startChild(child);
+    FAIL() << "started";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(*failure.message(), u"invalid null character in command");
+    EXPECT_EQ(failure.cause(), nullptr);
+  }
+}
+
+int runLaunch(Texts args) {
+  try {
+    launch([&] { return args; });
+  } catch (const testing::FakeExit& exit) {
+    return exit.code;
+  }
+  return -1;
+}
+
+TEST_F(ChildDescriptionTest, LaunchEndsWithZeroWhileTheChildRunsAndNineWhenItEnded) {
+  EXPECT_EQ(runLaunch({u"a"}), 0);
+  ASSERT_EQ(fake.processes.started.size(), 1u);
+  EXPECT_EQ(fake.processes.started[0].command.back(), u"a");
+  EXPECT_EQ(system.standardError, "");
+
+  resetProcessStateForTests();
+  fake.processes.childAlive = false;
+  EXPECT_EQ(runLaunch({}), 9);
+  EXPECT_EQ(system.standardError, "Could not start launcher (error='9'!\r\n");
+}
+
+TEST_F(ChildDescriptionTest, LaunchEndsWith998WhenAStepFails) {
+  files.remove(u"C:\\app\\bin\\recovery");
+  EXPECT_EQ(runLaunch({}), 998);
+  EXPECT_TRUE(fake.processes.started.empty());
+  EXPECT_EQ(system.standardError.rfind("NoSuchFileFailure: C:\\app\\bin\\recovery\r\n", 0), 0u) << system.standardError;
+}
+
+}  // namespace
+}  // namespace tessfold
