@@ -13,9 +13,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 # The launcher is stripped for release; a sanitizer report needs its symbols.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tessfold_keep_launcher_symbols)
-function(tessfold_keep_launcher_symbols)
+# The test programs' own sources are built without optimisation: with the
+# sanitizers GCC takes twice as long over them at -O1, and what they test,
+# the core, the launcher and the recording child, stays at -O1.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tessfold_adjust_sanitizer_build)
+function(tessfold_adjust_sanitizer_build)
   get_target_property(options QuorvaneTessfold LINK_OPTIONS)
   list(REMOVE_ITEM options -s)
   set_target_properties(QuorvaneTessfold PROPERTIES LINK_OPTIONS "${options}")
+  foreach(tests unit_tests e2e_tests tessfold_fake)
+    if(TARGET ${tests})
+      target_compile_options(${tests} PRIVATE -O0)
+    endif()
+  endforeach()
 endfunction()
