@@ -6,6 +6,7 @@
 
 #include "exec/child_start.h"
 #include "exec/exec.h"
+#include "platform/platform.h"
 #include "text/text.h"
 
 namespace tessfold {
@@ -36,7 +37,10 @@ namespace {
 
 }  // namespace
 
-void installFailureHandler() { std::set_terminate(onTerminate); }
+void installFailureHandler() {
+  std::set_terminate(onTerminate);
+  platform().system.installCrashHandler();
+}
 
 void launch(const std::function<std::vector<std::u16string>()>& readArguments) {
   installFailureHandler();

@@ -14,6 +14,11 @@ class System {
   virtual void writeStandardError(std::string_view bytes) noexcept = 0;
   /// Ends the process with the full 32-bit code.
   [[noreturn]] virtual void exitProcess(int code) = 0;
+  /// Last resort for a crash that no C++ handler can see (an access
+  /// violation, a stack overflow, a signal): the process writes a fixed
+  /// report and the error line for 998 to its standard error stream and ends
+  /// with 998, without dialogs. Nothing more can safely be done in that state.
+  virtual void installCrashHandler() noexcept = 0;
   /// A uniformly random 64-bit value from a cryptographically strong source;
   /// an IoFailure when the source fails.
   virtual std::uint64_t strongRandom() = 0;

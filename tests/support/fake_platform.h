@@ -45,12 +45,14 @@ class FakeSystem final : public System {
  public:
   void writeStandardError(std::string_view bytes) noexcept override { standardError.append(bytes); }
   [[noreturn]] void exitProcess(int code) override { throw FakeExit{code}; }
+  void installCrashHandler() noexcept override { crashHandlerInstalled = true; }
   std::uint64_t strongRandom() override;
 
   std::string standardError;
   /// Values drawn first, in order; then a fixed sequence.
   std::deque<std::uint64_t> randomValues;
   bool randomFails = false;
+  bool crashHandlerInstalled = false;
   std::uint64_t counter = 0;
 };
 

@@ -269,6 +269,7 @@ class OutOfMemorySystem final : public System {
  public:
   void writeStandardError(std::string_view bytes) noexcept override { standardError.append(bytes); }
   [[noreturn]] void exitProcess(int code) override { throw testing::FakeExit{code}; }
+  void installCrashHandler() noexcept override {}
   std::uint64_t strongRandom() override { throw std::bad_alloc(); }
   std::string standardError;
 };

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_system.h"
 
+#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -37,6 +38,36 @@ std::uint64_t PosixSystem::strongRandom() {
     filled += static_cast<std::size_t>(got);
   }
   return value;
+}
+
+}  // namespace tessfold::posix
+
+namespace tessfold::posix {
+namespace {
+
+constexpr char kCrashReport[] = "InternalFailure: the launcher crashed\r\nCould not start launcher (error='998'!\r\n";
+
+void onCrash(int) {
+  // Only async-signal-safe calls here.
+  const ssize_t ignored = ::write(STDERR_FILENO, kCrashReport, sizeof kCrashReport - 1);
+  (void)ignored;
+  ::_exit(998);
+}
+
+}  // namespace
+
+void PosixSystem::installCrashHandler() noexcept {
+  // An own stack for the handler, so that a stack overflow can be reported too.
+  static char alternateStack[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  ::sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = onCrash;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace tessfold::posix

@@ -8,6 +8,7 @@ class PosixSystem final : public System {
  public:
   void writeStandardError(std::string_view bytes) noexcept override;
   [[noreturn]] void exitProcess(int code) override;
+  void installCrashHandler() noexcept override;
   std::uint64_t strongRandom() override;
 };
 

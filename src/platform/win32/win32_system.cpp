@@ -34,3 +34,31 @@ std::uint64_t Win32System::strongRandom() {
 }
 
 }  // namespace tessfold::win32
+
+namespace tessfold::win32 {
+namespace {
+
+constexpr char kCrashReport[] = "InternalFailure: the launcher crashed\r\nCould not start launcher (error='998'!\r\n";
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(handle, kCrashReport, sizeof kCrashReport - 1, &written, nullptr);
+  }
+  ExitProcess(998);
+}
+
+}  // namespace
+
+void Win32System::installCrashHandler() noexcept {
+  // No dialog may ever wait for a user: not for a crash, not for a drive
+  // without a disk.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  // Room for the handler after a stack overflow.
+  ULONG guarantee = 64 * 1024;
+  SetThreadStackGuarantee(&guarantee);
+  SetUnhandledExceptionFilter(onCrash);
+}
+
+}  // namespace tessfold::win32
