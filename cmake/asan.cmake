@@ -1,0 +1,21 @@
+# The sanitizer build (preset asan): every target of the build, the launcher
+# and the test programs alike, is compiled and linked with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the first finding ends the program.
+# Included by the preset through CMAKE_PROJECT_INCLUDE, so the project itself
+# carries no sanitizer switch.
+add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_link_options(-fsanitize=address,undefined)
+# GCC's flow analysis sees through the sanitizers' checks poorly and reports
+# uninitialised values that are not (inside std::function and std::regex);
+# the native build keeps this warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
+
+# The launcher is stripped for release; a sanitizer report needs its symbols.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tessfold_keep_launcher_symbols)
+function(tessfold_keep_launcher_symbols)
+  get_target_property(options QuorvaneTessfold LINK_OPTIONS)
+  list(REMOVE_ITEM options -s)
+  set_target_properties(QuorvaneTessfold PROPERTIES LINK_OPTIONS "${options}")
+endfunction()
