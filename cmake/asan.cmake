@@ -19,7 +19,9 @@ endif()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tessfold_adjust_sanitizer_build)
 function(tessfold_adjust_sanitizer_build)
   get_target_property(options QuorvaneTessfold LINK_OPTIONS)
-  list(REMOVE_ITEM options -s)
+  # The sanitizers replace the C++ runtime's allocation functions, which a
+  # statically linked C++ runtime would hide from them.
+  list(REMOVE_ITEM options -s -static-libstdc++ -static-libgcc)
   set_target_properties(QuorvaneTessfold PROPERTIES LINK_OPTIONS "${options}")
   foreach(tests unit_tests e2e_tests tessfold_fake)
     if(TARGET ${tests})

@@ -25,14 +25,23 @@ std::string release(const std::string& variant, const std::string& version, cons
          "\"\r\nOS_ARCH=\"x86_64\"\r\n";
 }
 
-TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
-  Installation installation;
+/// 998 as the test sees it: a POSIX exit status keeps only the low 8 bits.
+constexpr std::int64_t kFailedStart = kWindows ? 998 : (998 & 0xFF);
+
+// An installation whose runtimes folder is rt/ and whose application wants
+// a HotSpot 17.
+void prepare(const Installation& installation) {
   installation.writeSettings(
       "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
   installation.folder().mkdir("app/recovery");
   installation.write(
       "inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
       "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n-Dcom.quorvane.tessfold.java.version=17.0.2\r\n");
+}
+
+TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
+  Installation installation;
+  prepare(installation);
   const struct {
     const char* home;
     std::string release;
@@ -72,6 +81,21 @@ TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
     }
   }
   EXPECT_TRUE(javaHomeSeen);
+}
+
+TEST(RuntimeSearch, VeryDeepRuntimesFolderEndsTheStartWith998) {
+  Installation installation;
+  prepare(installation);
+  std::string chain = "rt";
+  for (int level = 0; level < 140; ++level) chain += "/d";
+  installation.folder().mkdir(chain);
+  const ProgramResult result = installation.run();
+  EXPECT_EQ(result.exitCode, kFailedStart) << result.standardError;
+  // Where a host limits the path length, the listing fails first; either way
+  // the start ends with the failure of the search, not with a crash.
+  const std::string named =
+      "StateFailure: Could not detect jre release files in directory '" + encodeUtf8(installation.text("rt"));
+  EXPECT_EQ(result.standardError.rfind(named, 0), 0u) << result.standardError;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include "exec/exec.h"
 #include "exec/process_state.h"
 #include "failure/failure.h"
 #include "path/path.h"
@@ -55,6 +56,16 @@ FakePlatformTest::FakePlatformTest() {
   installPlatform(fake.platform);
   resetProcessStateForTests();
   resetWorkingFolderForTests();
+}
+
+int FakePlatformTest::exitWith(int code, const Failure* failure) {
+  try {
+    Exec::exit(code, failure);
+  } catch (const FakeExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "exit returned";
+  return -1;
 }
 
 FakePlatformTest::~FakePlatformTest() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
+#include "failure/failure.h"
 #include "platform/platform.h"
 
 namespace tessfold::testing {
@@ -91,6 +92,9 @@ class FakePlatformTest : public ::testing::Test {
  protected:
   FakePlatformTest();
   ~FakePlatformTest() override;
+
+  /// Calls Exec::exit and returns the code it ended the process with.
+  static int exitWith(int code, const Failure* failure);
 
   FakePlatform fake;
   FakeFileSystem& files = fake.files;

@@ -55,15 +55,6 @@ class ExitLogTest : public testing::FakePlatformTest {
     return names.empty() ? std::string() : files.content(folder + u"\\" + names.front());
   }
 
-  int exitWith(int code, const Failure* failure) {
-    try {
-      Exec::exit(code, failure);
-    } catch (const testing::FakeExit& exit) {
-      return exit.code;
-    }
-    ADD_FAILURE() << "exit returned";
-    return -1;
-  }
 };
 
 TEST_F(ExitLogTest, CodeAloneIsSixteenBytesInANewFileUnderLocalAppData) {

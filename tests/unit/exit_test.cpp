@@ -7,18 +7,7 @@
 namespace tessfold {
 namespace {
 
-class ExitTest : public testing::FakePlatformTest {
- protected:
-  int exitWith(int code, const Failure* failure) {
-    try {
-      Exec::exit(code, failure);
-    } catch (const testing::FakeExit& exit) {
-      return exit.code;
-    }
-    ADD_FAILURE() << "exit returned";
-    return -1;
-  }
-};
+using ExitTest = testing::FakePlatformTest;
 
 TEST_F(ExitTest, CodeZeroWithLoggingOffWritesNothing) {
   EXPECT_EQ(exitWith(0, nullptr), 0);

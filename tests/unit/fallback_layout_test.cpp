@@ -4,29 +4,20 @@
 
 #include "disk_platform.h"
 #include "exec/exec.h"
+#include "failure_of.h"
 #include "fake_platform.h"
 #include "text/text.h"
 
 namespace tessfold {
 namespace {
 
+using testing::failureOf;
 using testing::FakeError;
 using testing::FakeOperation;
 
 constexpr char kSettings[] =
     "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kMultiple[] = u"Jre version directory contains multiple directories!";
-
-template <typename Kind, typename Action>
-Kind failureOf(Action action) {
-  try {
-    action();
-  } catch (const Kind& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure of the expected kind";
-  return Kind(u"none");
-}
 
 class FallbackLayoutTest : public testing::FakePlatformTest {
  protected:

@@ -5,12 +5,14 @@
 
 #include "disk_platform.h"
 #include "exec/exec.h"
+#include "failure_of.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 
 namespace tessfold {
 namespace {
 
+using testing::failureOf;
 using testing::FakeError;
 using testing::FakeOperation;
 using Texts = std::vector<Text>;
@@ -22,18 +24,6 @@ Texts textsOf(const std::vector<Path>& paths) {
   Texts texts;
   for (const Path& path : paths) texts.push_back(path.text());
   return texts;
-}
-
-// The failure of `action`, which must fail with `Kind`.
-template <typename Kind, typename Action>
-Kind failureOf(Action action) {
-  try {
-    action();
-  } catch (const Kind& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure of the expected kind";
-  return Kind(u"none");
 }
 
 class ReleaseDiscoveryTest : public testing::FakePlatformTest {

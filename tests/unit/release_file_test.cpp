@@ -2,11 +2,13 @@
 
 #include "disk_platform.h"
 #include "exec/exec.h"
+#include "failure_of.h"
 #include "fake_platform.h"
 
 namespace tessfold {
 namespace {
 
+using testing::failureOf;
 using testing::FakeError;
 using testing::FakeOperation;
 
@@ -14,17 +16,6 @@ constexpr char kSettings[] =
     "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kFile[] = u"D:\\runtimes\\jdk-17.0.9\\release";
 constexpr char16_t kHome[] = u"D:\\runtimes\\jdk-17.0.9";
-
-template <typename Kind, typename Action>
-Kind failureOf(Action action) {
-  try {
-    action();
-  } catch (const Kind& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure of the expected kind";
-  return Kind(u"none");
-}
 
 class ReleaseFileTest : public testing::FakePlatformTest {
  protected:

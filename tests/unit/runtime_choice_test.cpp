@@ -3,24 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "exec/version_order.h"
+#include "failure_of.h"
 #include "fake_platform.h"
 
 namespace tessfold {
 namespace {
 
+using testing::failureOf;
 using testing::FakeError;
 using testing::FakeOperation;
-
-template <typename Kind, typename Action>
-Kind failureOf(Action action) {
-  try {
-    action();
-  } catch (const Kind& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure of the expected kind";
-  return Kind();
-}
 
 int sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "failure/failure.h"
@@ -202,9 +203,11 @@ std::string PosixFileSystem::readFile(const Text& path) {
   if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) {
     content.reserve(static_cast<std::size_t>(status.st_size));
   }
-  std::vector<char> buffer(1 << 16);
-  while (const std::size_t got = readSome(fd.get(), buffer.data(), buffer.size(), path)) {
-    content.append(buffer.data(), got);
+  // Left uninitialised: zero-filling it cost more than reading a small file.
+  constexpr std::size_t kChunk = 1 << 16;
+  const std::unique_ptr<char[]> buffer(new char[kChunk]);
+  while (const std::size_t got = readSome(fd.get(), buffer.get(), kChunk, path)) {
+    content.append(buffer.get(), got);
   }
   return content;
 }

@@ -1,7 +1,9 @@
 #include "platform/posix/posix_processes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,11 +106,19 @@ class PosixChild final : public Child {
 
   void waitUpTo(std::chrono::milliseconds limit) override {
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A process file descriptor wakes the wait the moment the child ends;
+    // kernels without one get a short polling interval instead.
+    const ScopedFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     while (!hasEnded()) {
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) return;
-      std::this_thread::sleep_for(
-          std::min<std::chrono::steady_clock::duration>(kPollInterval, deadline - now));
+      const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+      if (pidfd.get() >= 0) {
+        pollfd ready{pidfd.get(), POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(rest.count()));
+      } else {
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kPollInterval, rest));
+      }
     }
   }
 
