@@ -39,12 +39,14 @@ void Installation::unsetVariable(const std::u16string& name) {
   std::erase_if(environment, [&](const auto& entry) { return equalsIgnoreCase(entry.first, name); });
 }
 
-ProgramResult Installation::run(const std::vector<std::u16string>& arguments) const {
+ProgramResult Installation::run(const std::vector<std::u16string>& arguments,
+                                std::chrono::milliseconds timeout) const {
   ProgramRun run;
   run.program = appDir() / programFileName("QuorvaneTessfold");
   run.arguments = arguments;
   run.environment = environment;
   run.workingFolder = folder_.native();
+  run.timeout = timeout;
   return runProgram(run);
 }
 

@@ -4,6 +4,7 @@
 // user's LOCALAPPDATA and temp/ for the temporary folder.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -38,8 +39,9 @@ class Installation {
   void unsetVariable(const std::u16string& name);
 
   /// Starts the launcher with these arguments from the installation's
-  /// temporary folder and waits for it.
-  ProgramResult run(const std::vector<std::u16string>& arguments = {}) const;
+  /// temporary folder and waits for it, at most `timeout`.
+  ProgramResult run(const std::vector<std::u16string>& arguments = {},
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
   /// The exit logs left in the log folder and in the temporary folder.
   std::vector<std::filesystem::path> exitLogs() const;
