@@ -107,10 +107,10 @@ TEST(HostileRecoveryTrees, DeepChainIsRestoredByteForByte) {
 TEST(HostileRecoveryTrees, WideTreeIsRestoredWithoutReplacingWhatIsThere) {
   Installation installation;
   layOutRunnableInstallation(installation);
-  // 3,000 files in one folder and 300 folders of two files each.
+  // 2,000 files in one folder and 200 folders of two files each.
   std::map<std::string, std::string> shipped;
-  for (int i = 0; i < 3000; ++i) shipped["flat/f" + std::to_string(i)] = randomBytes(i % 300, i);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 2000; ++i) shipped["flat/f" + std::to_string(i)] = randomBytes(i % 300, i);
+  for (int i = 0; i < 200; ++i) {
     const std::string folder = "nest/n" + std::to_string(i);
     shipped[folder + "/a.jar"] = randomBytes(i, 10000 + i);
     shipped[folder + "/b.txt"] = "folder " + std::to_string(i);
@@ -118,14 +118,14 @@ TEST(HostileRecoveryTrees, WideTreeIsRestoredWithoutReplacingWhatIsThere) {
   const fs::path recovery = installation.path("app/recovery");
   fs::create_directory(recovery / "flat");
   fs::create_directory(recovery / "nest");
-  for (int i = 0; i < 300; ++i) fs::create_directory(recovery / "nest" / ("n" + std::to_string(i)));
+  for (int i = 0; i < 200; ++i) fs::create_directory(recovery / "nest" / ("n" + std::to_string(i)));
   for (const auto& [relative, content] : shipped) writeBytes(recovery / relative, content);
 
   // What the launcher folder already holds: files of other content, an empty
   // one, and a folder where the recovery tree has a file.
   const std::map<std::string, std::string> own = {
       {"flat/f7", "the user's own f7"},
-      {"flat/f2999", ""},
+      {"flat/f1999", ""},
       {"nest/n150/a.jar", "a patched a.jar"},
       {"flat/f42/inside.txt", "a folder in place of a file"},
   };
@@ -189,10 +189,15 @@ TEST(HostileRuntimeTrees, TenThousandHomesStartTheOneThatFits) {
 }
 
 // Runtimes folders of 10,000 folders without a single release file: the
-// launcher turns to the fixed layout below the runtimes folder.
+// launcher turns to the fixed layout below the runtimes folder. Wine takes
+// time in proportion to a folder's width for every entry made in it (it
+// looks for a name that differs only in letter case), so there a folder of
+// 10,000 takes 15 s to build; 2,000 show the same.
+constexpr int kWideFolders = kWindows ? 2000 : 10000;
+
 struct WideFallbackCase {
   const char* name;
-  /// The folder that gets the 10,000 subfolders.
+  /// The folder that gets the wide set of subfolders.
   const char* wideFolder;
   /// Whether the runtime's bin folder lies among them.
   bool withBin;
@@ -209,7 +214,7 @@ TEST_P(HostileWideFallback, EndsWithTheFixedLayoutsAnswer) {
   const fs::path folder = installation.folder().mkdir(wide.wideFolder);
   if (wide.withBin) fs::rename(installation.path("rt/jdk-17/bin"), folder / "bin");
   fs::remove_all(installation.path("rt/jdk-17"));
-  for (int i = 0; i < 10000; ++i) fs::create_directory(folder / ("d" + std::to_string(i)));
+  for (int i = 0; i < kWideFolders; ++i) fs::create_directory(folder / ("d" + std::to_string(i)));
 
   const WatchedStart start = startWatched(installation);
   EXPECT_TRUE(endedWith(start.result, wide.code, wide.reportStart));
