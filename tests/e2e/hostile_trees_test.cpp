@@ -160,9 +160,10 @@ std::string releaseOf(const std::string& variant, const std::string& version, co
 TEST(HostileRuntimeTrees, TenThousandHomesStartTheOneThatFits) {
   Installation installation;
   layOutRunnableInstallation(installation);
-  // Beside the fitting HotSpot 17.0.2 at rt/jdk-17, 9,999 homes in 100
-  // folders, each failing one test while ranking above it: a choice that
-  // skipped a test would take one of them.
+  // Beside the fitting HotSpot 17.0.2 at rt/jdk-17, 9,999 homes, each
+  // failing one test while ranking above it: a choice that skipped a test
+  // would take one of them. They lie in 100 folders, which Wine builds far
+  // faster than one wide folder (see below).
   const struct {
     const char* variant;
     const char* version;
