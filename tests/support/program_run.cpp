@@ -89,6 +89,16 @@ std::string programFileName(const std::string& name) {
 #endif
 }
 
+bool runsUnderWine() {
+#ifdef _WIN32
+  // Wine's ntdll exports its version; Windows' does not.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
 fs::path testProgramFolder() {
 #ifdef _WIN32
   wchar_t buffer[32768];
