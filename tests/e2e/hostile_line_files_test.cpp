@@ -19,6 +19,12 @@ constexpr std::string_view kRelease = "rt/jdk-17/release";
 constexpr std::string_view kSettings = "app/QuorvaneTessfold.ini";
 constexpr std::string_view kSettingsLines = "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n";
 
+#ifdef _WIN32
+const std::string kTooLong = "CreateProcess error=206";
+#else
+const std::string kTooLong = "error=7, Argument list too long";
+#endif
+
 constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
 constexpr int kMillion = 1000000;
 
@@ -179,17 +185,15 @@ TEST(HostileLineFiles, HugeLinesAndFilesAreReadWhole) {
   }
 }
 
-// The application's arguments are handed on however long they are. Linux
-// refuses an argument of 10 MB and a list of a million, and so does Windows
-// beyond 32,767 units of command line: the start fails naming the program.
-// Wine sets no limit: then the child must get every argument whole.
-TEST(HostileLineFiles, OverlongCommandLinesFailOrArriveWhole) {
-  const std::string longArgument = "-Dlong=" + std::string(kTenMegabytes, 'a');
+// The system refuses command lines this long: Linux an argument of 10 MB and
+// a list of a million, Windows anything beyond 32,766 units. The start fails
+// naming the program, and no application starts with part of its arguments.
+TEST(HostileLineFiles, OverlongCommandLinesFailTheStart) {
   const struct {
     const char* what;
     std::string content;
   } cases[] = {
-      {"an argument of 10 MB", longArgument + "\r\n" + std::string(kFittingLauncherLines)},
+      {"an argument of 10 MB", "-Dlong=" + std::string(kTenMegabytes, 'a') + "\r\n" + std::string(kFittingLauncherLines)},
       {"a million arguments",
        manyLines(kMillion, [](int i) { return "-Dp" + std::to_string(i) + "=v"; }) + std::string(kFittingLauncherLines)},
   };
@@ -200,29 +204,48 @@ TEST(HostileLineFiles, OverlongCommandLinesFailOrArriveWhole) {
     installation.write(kLauncherIni, hostile.content);
     const WatchedStart start = startWatched(installation);
     EXPECT_EQ(start.changes, "");
-    if (runsUnderWine()) {
-      ASSERT_TRUE(endedWith(start.result, 9));
-      const ChildRecord record = awaitChildRecord(installation.path("record.txt"), kHostileBound);
-      ASSERT_TRUE(record.complete);
-      // The JVM arguments come right after the program, in their order.
-      const std::vector<std::u16string>& received = record.arguments;
-      if (hostile.content.starts_with("-Dlong=")) {
-        ASSERT_GE(received.size(), 2u);
-        EXPECT_EQ(received[1], decodeUtf8(longArgument));
-      } else {
-        ASSERT_GE(received.size(), static_cast<std::size_t>(kMillion) + 1);
-        EXPECT_EQ(received[1], u"-Dp0=v");
-        EXPECT_EQ(received[kMillion], u"-Dp999999=v");
-      }
-      continue;
-    }
-    const std::string program = encodeUtf8(installation.text("rt/jdk-17/bin/javaw.exe"));
     EXPECT_TRUE(endedWith(start.result, 998,
-                          "IoFailure: Cannot run program \"" + program + "\" (in directory \"" +
-                              encodeUtf8(installation.text("app")) + "\"): " +
-                              (observedExitCode(998) == 998 ? "CreateProcess error=206" : "error=7, Argument list too long")));
+                          "IoFailure: Cannot run program \"" +
+                              encodeUtf8(installation.text("rt/jdk-17/bin/javaw.exe")) + "\" (in directory \"" +
+                              encodeUtf8(installation.text("app")) + "\"): " + kTooLong));
+    EXPECT_FALSE(std::filesystem::exists(installation.path("record.txt")));
   }
 }
+
+#ifdef _WIN32
+// The longest command line Windows takes arrives whole; one unit more is
+// refused before anything starts.
+TEST(HostileLineFiles, CommandLineOfTheLongestLengthArrivesWhole) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  const auto startWith = [&](std::size_t argumentLength, ChildRecord* record) {
+    std::filesystem::remove(installation.path("record.txt"));
+    installation.write(kLauncherIni, "-Dlong=" + std::string(argumentLength, 'a') + "\r\n" +
+                                         std::string(kFittingLauncherLines));
+    const WatchedStart start = startWatched(installation);
+    EXPECT_EQ(start.changes, "");
+    if (record != nullptr) *record = awaitChildRecord(installation.path("record.txt"));
+    return start.result;
+  };
+  // The launcher's own part of the command line, measured with a short argument.
+  ChildRecord measured;
+  ASSERT_TRUE(endedWith(startWith(1, &measured), 9));
+  ASSERT_TRUE(measured.complete);
+  const std::size_t longest = 1 + (32766 - measured.commandLine.size());
+
+  ChildRecord whole;
+  EXPECT_TRUE(endedWith(startWith(longest, &whole), 9));
+  ASSERT_TRUE(whole.complete);
+  EXPECT_EQ(whole.commandLine.size(), 32766u);
+  ASSERT_GE(whole.arguments.size(), 2u);
+  EXPECT_EQ(whole.arguments[1], u"-Dlong=" + std::u16string(longest, u'a'));
+
+  const ProgramResult refused = startWith(longest + 1, nullptr);
+  EXPECT_TRUE(endedWith(refused, 998, "IoFailure: Cannot run program \""));
+  EXPECT_NE(refused.standardError.find(kTooLong), std::string::npos) << refused.standardError.substr(0, 2000);
+  EXPECT_FALSE(std::filesystem::exists(installation.path("record.txt")));
+}
+#endif
 
 }  // namespace
 }  // namespace tessfold::testing
