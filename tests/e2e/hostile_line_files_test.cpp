@@ -112,7 +112,7 @@ TEST(HostileLineFiles, RandomBytesFailTheReadingOfEachFile) {
 
 // Random but well-formed text: the first line without "=" fails the split
 // into key and value where a file needs it; launch4j.ini needs none, so its
-// random lines all go to the application.
+// random lines all go to the application unless one holds a NUL.
 TEST(HostileLineFiles, RandomTextEndsWhereTheLineRulesSay) {
   const struct {
     std::string_view file;
@@ -124,6 +124,9 @@ TEST(HostileLineFiles, RandomTextEndsWhereTheLineRulesSay) {
       {kRelease, randomText(20000, 13) + "\r\n" + std::string(kFittingRelease), 998,
        "IndexFailure: Range [0, -1) out of bounds for length "},
       {kLauncherIni, randomText(2000, 12) + "\r\n" + std::string(kFittingLauncherLines), 9, ""},
+      // A NUL cannot be part of a command line.
+      {kLauncherIni, randomText(2000, 14) + "\r\n-Dx=a" + std::string(1, '\0') + "b\r\n" + std::string(kFittingLauncherLines),
+       998, "IoFailure: invalid null character in command\r\n"},
   };
   for (const auto& hostile : cases) {
     SCOPED_TRACE(hostile.file);
