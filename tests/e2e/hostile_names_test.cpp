@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,11 @@ std::string utf8Text(const Installation& installation, std::string_view relative
 }
 
 /// A chain of folders below `base` (created) whose Windows path text, with
-/// `tail` more units after it, is exactly `units` long.
+/// `tail` more units after it, is exactly `units` long; it must add at least
+/// two units, a separator and a name.
 fs::path paddedFolder(const fs::path& base, std::size_t units, std::size_t tail) {
   std::size_t rest = units - TempFolder::textOf(base).size() - tail;
+  if (rest < 2 || rest > units) throw std::invalid_argument("no folder chain fits");
   fs::path folder = base;
   // Each step adds a separator and a name; names stay well below the 255
   // units that file systems allow, and no step may be left with a separator
