@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -111,9 +112,9 @@ class CurrentFolderChange {
 /// call, which the system accepts.
 ProgramResult runByOwnName(const Installation& installation, const fs::path& program,
                            std::chrono::milliseconds timeout) {
-  static unsigned calls = 0;
-  const fs::path errorFile = fs::temp_directory_path() / ("tessfold-stderr-" + std::to_string(GetCurrentProcessId()) +
-                                                          "-" + std::to_string(++calls));
+  std::random_device seed;
+  const fs::path errorFile =
+      fs::temp_directory_path() / ("tessfold-stderr-" + std::to_string(seed()) + std::to_string(seed()));
   std::error_code ignored;
   std::wstring block;
   for (const auto& [name, value] : installation.environment) {
