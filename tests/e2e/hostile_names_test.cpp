@@ -143,8 +143,8 @@ ProgramResult runByOwnName(const Installation& installation, const fs::path& pro
   {
     CurrentFolderChange inOwnFolder(program.parent_path());
     created = CreateProcessW(name.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), workingFolder.c_str(),
-                             &startup, &process);
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                             workingFolder.c_str(), &startup, &process);
     failure = GetLastError();
   }
   CloseHandle(nul);
@@ -164,7 +164,8 @@ ProgramResult runByOwnName(const Installation& installation, const fs::path& pro
     WaitForSingleObject(process.hProcess, INFINITE);
   }
   CloseHandle(process.hProcess);
-  result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  result.elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   result.standardError = readFile(errorFile);
   // The launcher's child inherits the stream and may hold it a little longer.
   fs::remove(errorFile, ignored);
@@ -274,7 +275,7 @@ class LongBranch {
 // would refuse more, so the Windows expectations are Wine's.
 constexpr std::size_t kLongPath = 300;
 
-#define SKIP_ON_WINDOWS_ITSELF()                                                     \
+#define SKIP_ON_WINDOWS_ITSELF() \
   if (kWindows && !runsUnderWine()) GTEST_SKIP() << "the expectations are Wine's"
 
 TEST(HostileNames, InstallationRootBeyondTheClassicPathLimit) {
@@ -327,7 +328,8 @@ TEST(HostileNames, RecoveryTargetBeyondTheClassicPathLimit) {
   constexpr std::size_t kTargetLength = 270;
   const fs::path launcherFolder = installation.path("inst/QUORVANE/Tessfold/launcher");
   const fs::path recoveryFolder = installation.path("app/recovery");
-  const std::size_t deeper = TempFolder::textOf(launcherFolder).size() - TempFolder::textOf(recoveryFolder).size();
+  const std::size_t deeper =
+      TempFolder::textOf(launcherFolder).size() - TempFolder::textOf(recoveryFolder).size();
   const fs::path source = paddedFolder(recoveryFolder, kTargetLength - deeper, 6) / "f.bin";
   const std::string shipped = randomBytes(3000, 2);
   writeBytes(source, shipped);
@@ -366,13 +368,14 @@ TEST(HostileNames, NamesOutsideTheBasicMultilingualPlane) {
     SCOPED_TRACE(label);
     Installation installation;
     layOutRunnableInstallation(installation);
-    const fs::path program = placeLauncher(installation, installation.path("app-" + name),
-                                           "com.quorvane.tessfold.root=..\\inst-" + name +
-                                               "\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
+    const fs::path program = placeLauncher(
+        installation, installation.path("app-" + name),
+        "com.quorvane.tessfold.root=..\\inst-" + name + "\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
     fs::rename(installation.path("rt/jdk-17"), installation.path("rt/jdk-17-" + name));
     installation.write("inst-" + name + "/QUORVANE/Tessfold/launcher/config/launch4j.ini",
                        std::string(kFittingLauncherLines));
-    const std::vector<std::string> shipped = {name + ".bin", name + "/" + name + ".txt", "dir-" + name + "/plain"};
+    const std::vector<std::string> shipped = {name + ".bin", name + "/" + name + ".txt",
+                                              "dir-" + name + "/plain"};
     for (std::size_t i = 0; i < shipped.size(); ++i) {
       installation.write("app-" + name + "/recovery/" + shipped[i], randomBytes(100 + i, i));
     }

@@ -67,7 +67,8 @@ class WritableAtEnd {
     for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
          it.increment(ignored)) {
 #ifdef _WIN32
-      SetFileAttributesW(it->path().c_str(), GetFileAttributesW(it->path().c_str()) & ~FILE_ATTRIBUTE_READONLY);
+      SetFileAttributesW(it->path().c_str(),
+                         GetFileAttributesW(it->path().c_str()) & ~FILE_ATTRIBUTE_READONLY);
 #else
       fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
 #endif
@@ -100,7 +101,8 @@ std::set<std::string> namesBelow(const fs::path& folder) {
     if (fs::is_directory(entry)) continue;
     if (name == "config/launch4j.ini") continue;
     const auto bytes = expected.find(name);
-    if (bytes == expected.end()) return ::testing::AssertionFailure() << "a stranger in the launcher folder: " << name;
+    if (bytes == expected.end())
+      return ::testing::AssertionFailure() << "a stranger in the launcher folder: " << name;
     if (readFile(entry) != bytes->second) return ::testing::AssertionFailure() << "other bytes in " << name;
   }
   return ::testing::AssertionSuccess();
@@ -158,8 +160,9 @@ TEST(HostileRecovery, DanglingLinkInTheRecoveryTreeEndsTheStartNamingIt) {
   fs::create_symlink(installation.path("nowhere"), installation.path("app/recovery/data/vanished"));
 
   const WatchedStart start = startWatched(installation);
-  EXPECT_TRUE(endedWith(start.result, 998,
-                        "NoSuchFileFailure: " + encodeUtf8(installation.text("app/recovery/data/vanished")) + "\r\n"));
+  EXPECT_TRUE(endedWith(
+      start.result, 998,
+      "NoSuchFileFailure: " + encodeUtf8(installation.text("app/recovery/data/vanished")) + "\r\n"));
   EXPECT_EQ(start.changes, "");
   // Which files came before the link depends on the listing's order.
   EXPECT_TRUE(onlyExpectedFilesIn(installation, shipped));
@@ -245,7 +248,8 @@ TEST(HostileRecovery, FilesVanishingWhileTheTreeIsCopied) {
     for (const std::string& name : deleted) {
       namings.insert("NoSuchFileFailure: " + encodeUtf8(installation.text("app/recovery/" + name)));
       if (kWindows) {
-        namings.insert("NoSuchFileFailure: " + encodeUtf8(installation.text(std::string(kLauncherFolder) + "/" + name)));
+        namings.insert("NoSuchFileFailure: " +
+                       encodeUtf8(installation.text(std::string(kLauncherFolder) + "/" + name)));
       }
     }
     const std::string line = result.standardError.substr(0, result.standardError.find("\r\n"));

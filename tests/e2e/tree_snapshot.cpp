@@ -119,7 +119,8 @@ std::string TreeSnapshot::changesIn(const TreeSnapshot& later) const {
     if (found == later.entries_.end()) {
       changes += path.string() + ": gone\n";
     } else if (found->second.type != before.type) {
-      changes += path.string() + ": was a " + typeName(before.type) + ", is a " + typeName(found->second.type) + "\n";
+      changes += path.string() + ": was a " + typeName(before.type) + ", is a " +
+                 typeName(found->second.type) + "\n";
     } else if (found->second != before) {
       changes += path.string() + ": changed\n";
     }
