@@ -242,15 +242,11 @@ TEST(HostileRecovery, FilesVanishingWhileTheTreeIsCopied) {
     }
   } else {
     EXPECT_TRUE(endedWith(result, 998, "NoSuchFileFailure: "));
-    // The source, or on Windows the copy's target when the source vanished
-    // inside the copy call itself.
+    // A vanished file is named by its place in the recovery tree, also when
+    // it vanished inside the copy call itself.
     std::set<std::string> namings;
     for (const std::string& name : deleted) {
       namings.insert("NoSuchFileFailure: " + encodeUtf8(installation.text("app/recovery/" + name)));
-      if (kWindows) {
-        namings.insert("NoSuchFileFailure: " +
-                       encodeUtf8(installation.text(std::string(kLauncherFolder) + "/" + name)));
-      }
     }
     const std::string line = result.standardError.substr(0, result.standardError.find("\r\n"));
     EXPECT_EQ(namings.count(line), 1u) << line;
