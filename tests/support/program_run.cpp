@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "temp_folder.h"
 #include "text/text.h"
 
 #ifdef _WIN32
@@ -43,8 +44,7 @@ std::string readAndRemove(const fs::path& file) {
     bytes << in.rdbuf();
     content = bytes.str();
   }
-  std::error_code ignored;
-  fs::remove(file, ignored);
+  removeTree(file);
   return content;
 }
 
