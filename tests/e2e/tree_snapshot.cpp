@@ -3,6 +3,16 @@
 #include <fstream>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace tessfold::testing {
 
 namespace fs = std::filesystem;
@@ -39,23 +49,65 @@ const char* typeName(fs::file_type type) {
   }
 }
 
+#ifdef _WIN32
+// The C runtime's folder listing behind std::filesystem here fails on a
+// folder path of 260 units or more (and lists another folder when given the
+// "\\?\" form), while the system's own listing and every other call take
+// such paths; hostile installations reach them.
+void addEntriesBelow(const fs::path& folder, std::vector<fs::path>& entries) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((folder.wstring() + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) {
+    throw fs::filesystem_error("cannot list the folder", folder,
+                               std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+  }
+  std::vector<std::pair<fs::path, bool>> here;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    // A folder link is listed, not entered.
+    const bool walked = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                        (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    here.emplace_back(folder / name, walked);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  for (const auto& [entry, walked] : here) {
+    entries.push_back(entry);
+    if (walked) addEntriesBelow(entry, entries);
+  }
+}
+#endif
+
+// Every entry below `root`; links are not followed, so a link to a folder is
+// listed, not entered.
+std::vector<fs::path> entriesBelow(const fs::path& root) {
+  std::vector<fs::path> entries;
+#ifdef _WIN32
+  addEntriesBelow(root, entries);
+#else
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    entries.push_back(it->path());
+  }
+#endif
+  return entries;
+}
+
 }  // namespace
 
 TreeSnapshot TreeSnapshot::of(const fs::path& root) {
   TreeSnapshot snapshot;
-  // Links are not followed, so a link to a folder is listed, not entered.
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::file_status status = it->symlink_status();
+  for (const fs::path& path : entriesBelow(root)) {
+    const fs::file_status status = fs::symlink_status(path);
     Entry entry;
     entry.type = status.type();
     entry.permissions = status.permissions();
     if (entry.type == fs::file_type::regular) {
-      entry.size = it->file_size();
-      entry.digest = digestOf(it->path());
+      entry.size = fs::file_size(path);
+      entry.digest = digestOf(path);
     } else if (entry.type == fs::file_type::symlink) {
-      entry.linkTarget = fs::read_symlink(it->path()).string();
+      entry.linkTarget = fs::read_symlink(path).string();
     }
-    snapshot.entries_.emplace(it->path().lexically_relative(root), entry);
+    snapshot.entries_.emplace(path.lexically_relative(root), entry);
   }
   return snapshot;
 }
@@ -67,7 +119,8 @@ std::string TreeSnapshot::changesIn(const TreeSnapshot& later) const {
     if (found == later.entries_.end()) {
       changes += path.string() + ": gone\n";
     } else if (found->second.type != before.type) {
-      changes += path.string() + ": was a " + typeName(before.type) + ", is a " + typeName(found->second.type) + "\n";
+      changes += path.string() + ": was a " + typeName(before.type) + ", is a " +
+                 typeName(found->second.type) + "\n";
     } else if (found->second != before) {
       changes += path.string() + ": changed\n";
     }

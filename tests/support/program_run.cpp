@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "temp_folder.h"
 #include "text/text.h"
 
 #ifdef _WIN32
@@ -43,8 +44,7 @@ std::string readAndRemove(const fs::path& file) {
     bytes << in.rdbuf();
     content = bytes.str();
   }
-  std::error_code ignored;
-  fs::remove(file, ignored);
+  removeTree(file);
   return content;
 }
 
@@ -86,6 +86,16 @@ std::string programFileName(const std::string& name) {
   return name + ".exe";
 #else
   return name;
+#endif
+}
+
+bool runsUnderWine() {
+#ifdef _WIN32
+  // Wine's ntdll exports its version; Windows' does not.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
 #endif
 }
 

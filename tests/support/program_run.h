@@ -44,6 +44,10 @@ constexpr std::int64_t observedExitCode(std::int64_t code) {
 #endif
 }
 
+/// Whether the tests run on Wine rather than Windows, for the few places
+/// where the two differ (e.g. Wine does not limit a command line's length).
+bool runsUnderWine();
+
 /// The folder of the running test executable (built programs lie beside it).
 std::filesystem::path testProgramFolder();
 

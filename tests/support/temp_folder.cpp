@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace tessfold::testing {
 
@@ -21,10 +22,19 @@ TempFolder::TempFolder() {
   }
 }
 
-TempFolder::~TempFolder() {
+void removeTree(const fs::path& path) {
   std::error_code error;
-  fs::remove_all(native_, error);
+  fs::remove_all(path, error);
+#ifdef _WIN32
+  for (int attempt = 0; error && attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    error.clear();
+    fs::remove_all(path, error);
+  }
+#endif
 }
+
+TempFolder::~TempFolder() { removeTree(native_); }
 
 fs::path TempFolder::write(std::string_view relative, std::string_view content) const {
   const fs::path path = native_ / fs::u8path(relative);

@@ -176,6 +176,8 @@ void Win32FileSystem::copyNoReplace(const Text& source, const Text& target) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // not ours: another name
       TemporaryCopy partial(name);  // whatever the copy left behind
+      // A source that vanished since it was read is the missing one, not the target.
+      if (GetFileAttributesW(wide(source)) == INVALID_FILE_ATTRIBUTES) throwIoFailure(error, source);
       throwIoFailure(error, target);
     }
     TemporaryCopy copy(name);

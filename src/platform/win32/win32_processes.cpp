@@ -88,10 +88,17 @@ class Win32Child final : public Child {
   ScopedHandle input_;
 };
 
+constexpr std::size_t kMaxCommandLine = 32766;
+
 }  // namespace
 
 std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description) {
   std::u16string commandLine = commandLineText(description.command);
+  // Windows refuses a command line of more than 32,767 units with its
+  // terminating NUL; Wine cuts it there instead and starts the program with
+  // whatever argument was cut. The refusal is made here, as Windows makes it,
+  // so that no application ever starts with part of its command line.
+  if (commandLine.size() > kMaxCommandLine) throw systemFailure(u"CreateProcess", ERROR_FILENAME_EXCED_RANGE);
   std::u16string block = environmentBlock(description.environment, Win32Environment().get(u"SystemRoot"));
 
   HANDLE readEnd = nullptr;

@@ -1,0 +1,400 @@
+// Installations whose paths a user's system lets them make, but few programs
+// expect: the launcher's own path at the 260-unit edge of Windows, other paths
+// beyond that edge, and names with characters outside the Basic Multilingual
+// Plane, which take two UTF-16 units each. Every start ends with the
+// launcher's own answer and leaves what was there as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "child_record.h"
+#include "hostile_start.h"
+#include "program_run.h"
+#include "text/text.h"
+#include "tree_snapshot.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace tessfold::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+std::string utf8Text(const Installation& installation, std::string_view relative) {
+  return encodeUtf8(installation.text(relative));
+}
+
+/// A chain of folders below `base` (created) whose Windows path text, with
+/// `tail` more units after it, is exactly `units` long; it must add at least
+/// two units, a separator and a name.
+fs::path paddedFolder(const fs::path& base, std::size_t units, std::size_t tail) {
+  std::size_t rest = units - TempFolder::textOf(base).size() - tail;
+  if (rest < 2 || rest > units) throw std::invalid_argument("no folder chain fits");
+  fs::path folder = base;
+  // Each step adds a separator and a name; names stay well below the 255
+  // units that file systems allow, and no step may be left with a separator
+  // alone.
+  while (rest > 0) {
+    std::size_t step = rest > 201 ? 201 : rest;
+    if (rest - step == 1) step -= 1;
+    folder /= std::string(step - 1, 'p');
+    rest -= step;
+  }
+  fs::create_directories(folder);
+  return folder;
+}
+
+void writeBytes(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// Settings that name the installation root and runtimes folder of
+/// layOutRunnableInstallation by their full paths, so that they hold for a
+/// launcher in any folder.
+std::string absoluteSettings(const Installation& installation) {
+  return "com.quorvane.tessfold.root=" + utf8Text(installation, "inst") +
+         "\r\ncom.quorvane.tessfold.java.dir=" + utf8Text(installation, "rt") + "\r\n";
+}
+
+/// Copies the built launcher into `folder` with these settings and an empty
+/// recovery folder beside it; answers the copy's path.
+fs::path placeLauncher(const Installation& installation, const fs::path& folder, std::string_view settings) {
+  const std::string name = programFileName("QuorvaneTessfold");
+  fs::create_directories(folder / "recovery");
+  fs::copy_file(installation.appDir() / name, folder / name);
+  writeBytes(folder / "QuorvaneTessfold.ini", settings);
+  return folder / name;
+}
+
+#ifdef _WIN32
+/// Restores the test's current folder when it goes out of scope.
+class CurrentFolderChange {
+ public:
+  explicit CurrentFolderChange(const fs::path& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~CurrentFolderChange() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+  }
+  CurrentFolderChange(const CurrentFolderChange&) = delete;
+  CurrentFolderChange& operator=(const CurrentFolderChange&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+/// Starts `program` with the installation's environment and working folder.
+/// CreateProcessW refuses a full program path of 260 units or more (error 2),
+/// yet the launcher must be able to meet one: the program is named relative
+/// to the test's current folder, set to the program's own folder for the
+/// call, which the system accepts.
+ProgramResult runByOwnName(const Installation& installation, const fs::path& program,
+                           std::chrono::milliseconds timeout) {
+  std::random_device seed;
+  const fs::path errorFile =
+      fs::temp_directory_path() / ("tessfold-stderr-" + std::to_string(seed()) + std::to_string(seed()));
+  std::error_code ignored;
+  std::wstring block;
+  for (const auto& [name, value] : installation.environment) {
+    block += std::wstring(name.begin(), name.end()) + L"=" + std::wstring(value.begin(), value.end()) + L'\0';
+  }
+  block += L'\0';
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE error = CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nul;
+  startup.hStdOutput = nul;
+  startup.hStdError = error;
+  PROCESS_INFORMATION process{};
+  const std::wstring name = program.filename().wstring();
+  std::wstring commandLine = L"\"" + name + L"\"";
+  const std::wstring workingFolder = installation.folder().native().wstring();
+  ProgramResult result;
+  const auto started = std::chrono::steady_clock::now();
+  BOOL created = FALSE;
+  DWORD failure = 0;
+  {
+    CurrentFolderChange inOwnFolder(program.parent_path());
+    created = CreateProcessW(name.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                             workingFolder.c_str(), &startup, &process);
+    failure = GetLastError();
+  }
+  CloseHandle(nul);
+  CloseHandle(error);
+  if (!created) {
+    fs::remove(errorFile, ignored);
+    ADD_FAILURE() << "CreateProcessW failed: " << failure;
+    return result;
+  }
+  CloseHandle(process.hThread);
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    result.exitCode = code;
+  } else {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  CloseHandle(process.hProcess);
+  result.elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  result.standardError = readFile(errorFile);
+  // The launcher's child inherits the stream and may hold it a little longer.
+  fs::remove(errorFile, ignored);
+  return result;
+}
+#endif
+
+/// startWatched for a copy of the launcher outside app/.
+WatchedStart startWatchedAt(const Installation& installation, const fs::path& program) {
+  const TreeSnapshot before = TreeSnapshot::of(installation.folder().native());
+  WatchedStart start;
+#ifdef _WIN32
+  start.result = runByOwnName(installation, program, kHostileBound);
+#else
+  ProgramRun run;
+  run.program = program;
+  run.environment = installation.environment;
+  run.workingFolder = installation.folder().native();
+  run.timeout = kHostileBound;
+  start.result = runProgram(run);
+#endif
+  start.changes = before.changesIn(TreeSnapshot::of(installation.folder().native()));
+  return start;
+}
+
+/// The value of JAVA_HOME that the recording child received, as UTF-8.
+std::string recordedJavaHome(const Installation& installation) {
+  const ChildRecord record = awaitChildRecord(installation.path("record.txt"));
+  EXPECT_TRUE(record.complete);
+  for (const auto& [name, value] : record.environment) {
+    if (name == u"JAVA_HOME") return encodeUtf8(value);
+  }
+  ADD_FAILURE() << "the child got no JAVA_HOME";
+  return {};
+}
+
+// Windows reports the launcher's own path in a buffer of 260 units, so a path
+// that fills it counts as absent; the POSIX host has no such buffer.
+TEST(HostileNames, LauncherPathAtTheEdgeOfTheOwnPathBuffer) {
+  const std::string name = programFileName("QuorvaneTessfold");
+  for (const std::size_t units : {259u, 260u, 261u}) {
+    SCOPED_TRACE(units);
+    Installation installation;
+    layOutRunnableInstallation(installation);
+    const fs::path folder = paddedFolder(installation.path("deep"), units, 1 + name.size());
+    const fs::path program = placeLauncher(installation, folder, absoluteSettings(installation));
+    ASSERT_EQ(TempFolder::textOf(program).size(), units);
+
+    const WatchedStart start = startWatchedAt(installation, program);
+    if (kWindows && units >= 260) {
+      EXPECT_TRUE(endedWith(start.result, 998, "MissingValueFailure\r\n"));
+      EXPECT_FALSE(fs::exists(installation.path("record.txt")));
+    } else {
+      EXPECT_TRUE(endedWith(start.result, 9));
+      EXPECT_TRUE(awaitChildRecord(installation.path("record.txt")).complete);
+    }
+    EXPECT_EQ(start.changes, "");
+  }
+}
+
+#ifdef _WIN32
+/// Removes a tree with the system's own calls: std::filesystem's removal
+/// lists folders through the C runtime, which fails on paths of 260 units or
+/// more.
+void removeTree(const fs::path& folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((folder.wstring() + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const fs::path entry = folder / name;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        removeTree(entry);
+      } else {
+        SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(entry.c_str());
+      }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+#endif
+
+/// A branch of the temporary folder whose paths go beyond 260 units, removed
+/// at the end of the test before the temporary folder's own removal meets it.
+/// Declared after the Installation, so that it goes first.
+class LongBranch {
+ public:
+  explicit LongBranch(fs::path top) : top_(std::move(top)) {}
+  ~LongBranch() {
+#ifdef _WIN32
+    removeTree(top_);
+#endif
+  }
+  LongBranch(const LongBranch&) = delete;
+  LongBranch& operator=(const LongBranch&) = delete;
+
+ private:
+  fs::path top_;
+};
+
+// Paths of 300 units, beyond the classic Windows limit, wherever an
+// installation may put them. Linux takes them all. Wine takes them in its
+// file calls but not in CreateProcessW; Windows without long-path support
+// would refuse more, so the Windows expectations are Wine's.
+constexpr std::size_t kLongPath = 300;
+
+#define SKIP_ON_WINDOWS_ITSELF() \
+  if (kWindows && !runsUnderWine()) GTEST_SKIP() << "the expectations are Wine's"
+
+TEST(HostileNames, InstallationRootBeyondTheClassicPathLimit) {
+  SKIP_ON_WINDOWS_ITSELF();
+  Installation installation;
+  const LongBranch branch(installation.path("long"));
+  layOutRunnableInstallation(installation);
+  const fs::path root = paddedFolder(installation.path("long"), kLongPath, 0);
+  installation.writeSettings("com.quorvane.tessfold.root=" + encodeUtf8(TempFolder::textOf(root)) +
+                             "\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
+  writeBytes(root / "QUORVANE/Tessfold/launcher/config/launch4j.ini", kFittingLauncherLines);
+  const std::string shipped = randomBytes(3000, 1);
+  installation.write("app/recovery/lib/a.bin", shipped);
+
+  const WatchedStart start = startWatched(installation);
+  EXPECT_TRUE(endedWith(start.result, 9));
+  EXPECT_EQ(start.changes, "");
+  EXPECT_EQ(readFile(root / "QUORVANE/Tessfold/launcher/lib/a.bin"), shipped);
+}
+
+TEST(HostileNames, RuntimeHomeBeyondTheClassicPathLimit) {
+  SKIP_ON_WINDOWS_ITSELF();
+  Installation installation;
+  const LongBranch branch(installation.path("rt"));
+  layOutRunnableInstallation(installation);
+  const fs::path home = paddedFolder(installation.path("rt"), kLongPath, 0);
+  fs::remove(home);
+  fs::rename(installation.path("rt/jdk-17"), home);
+
+  const WatchedStart start = startWatched(installation);
+  if (kWindows) {
+    // The program path is too long for CreateProcessW, which answers "file not found".
+    const std::string program = encodeUtf8(TempFolder::textOf(home)) + "\\bin\\javaw.exe";
+    EXPECT_TRUE(endedWith(start.result, 998,
+                          "IoFailure: Cannot run program \"" + program + "\" (in directory \"" +
+                              utf8Text(installation, "app") + "\"): CreateProcess error=2, "));
+  } else {
+    EXPECT_TRUE(endedWith(start.result, 9));
+    EXPECT_EQ(recordedJavaHome(installation), encodeUtf8(TempFolder::textOf(home)));
+  }
+  EXPECT_EQ(start.changes, "");
+}
+
+TEST(HostileNames, RecoveryTargetBeyondTheClassicPathLimit) {
+  SKIP_ON_WINDOWS_ITSELF();
+  Installation installation;
+  const LongBranch branch(installation.path("inst"));
+  layOutRunnableInstallation(installation);
+  // The target lies deeper than its source: only the target crosses the limit.
+  constexpr std::size_t kTargetLength = 270;
+  const fs::path launcherFolder = installation.path("inst/QUORVANE/Tessfold/launcher");
+  const fs::path recoveryFolder = installation.path("app/recovery");
+  const std::size_t deeper =
+      TempFolder::textOf(launcherFolder).size() - TempFolder::textOf(recoveryFolder).size();
+  const fs::path source = paddedFolder(recoveryFolder, kTargetLength - deeper, 6) / "f.bin";
+  const std::string shipped = randomBytes(3000, 2);
+  writeBytes(source, shipped);
+  const fs::path target = launcherFolder / source.lexically_relative(recoveryFolder);
+  ASSERT_EQ(TempFolder::textOf(target).size(), kTargetLength);
+  ASSERT_LT(TempFolder::textOf(source).size(), 260u);
+
+  const WatchedStart start = startWatched(installation);
+  EXPECT_TRUE(endedWith(start.result, 9));
+  EXPECT_EQ(start.changes, "");
+  EXPECT_EQ(readFile(target), shipped);
+}
+
+/// The relative paths of every entry below `folder`, as UTF-8, sorted.
+std::vector<std::string> namesBelow(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.push_back(encodeUtf8(entry.path().lexically_relative(folder).generic_u16string()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each of these characters takes two UTF-16 units, which code that counts or
+// cuts units can split, and four bytes of UTF-8.
+TEST(HostileNames, NamesOutsideTheBasicMultilingualPlane) {
+  const struct {
+    const char* label;
+    std::string name;
+  } cases[] = {
+      {"U+1D11E", "\U0001D11E"},
+      {"U+1F600", "\U0001F600"},
+      {"mixed with ASCII", "a\U0001D11Eb\U0001F600c.1"},
+  };
+  for (const auto& [label, name] : cases) {
+    SCOPED_TRACE(label);
+    Installation installation;
+    layOutRunnableInstallation(installation);
+    const fs::path program = placeLauncher(
+        installation, installation.path("app-" + name),
+        "com.quorvane.tessfold.root=..\\inst-" + name + "\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
+    fs::rename(installation.path("rt/jdk-17"), installation.path("rt/jdk-17-" + name));
+    installation.write("inst-" + name + "/QUORVANE/Tessfold/launcher/config/launch4j.ini",
+                       std::string(kFittingLauncherLines));
+    const std::vector<std::string> shipped = {name + ".bin", name + "/" + name + ".txt",
+                                              "dir-" + name + "/plain"};
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+      installation.write("app-" + name + "/recovery/" + shipped[i], randomBytes(100 + i, i));
+    }
+
+    const WatchedStart start = startWatchedAt(installation, program);
+    EXPECT_TRUE(endedWith(start.result, 9));
+    EXPECT_EQ(start.changes, "");
+    EXPECT_EQ(recordedJavaHome(installation), utf8Text(installation, "rt/jdk-17-" + name));
+    const std::string launcher = "inst-" + name + "/QUORVANE/Tessfold/launcher/";
+    for (std::size_t i = 0; i < shipped.size(); ++i) {
+      EXPECT_EQ(installation.folder().read(launcher + shipped[i]), randomBytes(100 + i, i)) << shipped[i];
+    }
+    // Exactly these names, and nothing under a mangled one.
+    std::vector<std::string> expected = {"config", "config/launch4j.ini", "dir-" + name, name};
+    expected.insert(expected.end(), shipped.begin(), shipped.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesBelow(installation.path(launcher)), expected);
+  }
+}
+
+}  // namespace
+}  // namespace tessfold::testing
