@@ -153,8 +153,8 @@ TEST(HostileRecoveryTrees, WideTreeIsRestoredWithoutReplacingWhatIsThere) {
 // Runtimes folders
 
 std::string releaseOf(const std::string& variant, const std::string& version, const std::string& arch) {
-  return "JAVA_VERSION=\"" + version + "\"\r\nFULL_VERSION=\"" + version + "+7\"\r\nJVM_VERSION=\"" + version +
-         "+7\"\r\nJVM_VARIANT=\"" + variant + "\"\r\nOS_ARCH=\"" + arch + "\"\r\n";
+  return "JAVA_VERSION=\"" + version + "\"\r\nFULL_VERSION=\"" + version + "+7\"\r\nJVM_VERSION=\"" +
+         version + "+7\"\r\nJVM_VARIANT=\"" + variant + "\"\r\nOS_ARCH=\"" + arch + "\"\r\n";
 }
 
 TEST(HostileRuntimeTrees, TenThousandHomesStartTheOneThatFits) {
@@ -276,9 +276,10 @@ TEST_P(HostileRuntimesFolderLoops, EndsWithTheLaunchersAnswer) {
     expectChildOf(installation, loop.named);
   } else {
     const bool runtimesFolder = std::string(loop.named) == "rt";
-    const std::string report = (runtimesFolder ? "StateFailure: Could not detect jre release files in directory '"
-                                               : "StateFailure: Could not detect directories of path '") +
-                               text(loop.named) + "'!\r\n";
+    const std::string failure = runtimesFolder
+                                    ? "StateFailure: Could not detect jre release files in directory '"
+                                    : "StateFailure: Could not detect directories of path '";
+    const std::string report = failure + text(loop.named) + "'!\r\n";
     EXPECT_TRUE(endedWith(start.result, loop.code, report));
   }
   EXPECT_EQ(start.changes, "");
@@ -350,8 +351,9 @@ TEST_F(HostileLinkLoops, SettingsFileThatLinksNowhereEndsTheStart) {
     fs::remove(installation.path("app/QuorvaneTessfold.ini"));
     link(target, "app/QuorvaneTessfold.ini");
     const WatchedStart start = startWatched(installation);
-    EXPECT_TRUE(endedWith(start.result, 998,
-                          "StateFailure: Could not read ini file '" + text("app/QuorvaneTessfold.ini") + "'!\r\n"));
+    const std::string report =
+        "StateFailure: Could not read ini file '" + text("app/QuorvaneTessfold.ini") + "'!\r\n";
+    EXPECT_TRUE(endedWith(start.result, 998, report));
     EXPECT_EQ(start.changes, "");
   }
 }
