@@ -75,6 +75,21 @@ std::string manyLines(int count, MakeLine line) {
   return text;
 }
 
+/// A runnable installation with `file` holding `content` ends with `code`
+/// and a report beginning with `report`; where the application starts, it
+/// gets to write its whole record.
+void expectAnswerTo(std::string_view file, const std::string& content, int code, const std::string& report) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  installation.write(file, content);
+  const WatchedStart start = startWatched(installation);
+  EXPECT_TRUE(endedWith(start.result, code, report));
+  EXPECT_EQ(start.changes, "");
+  if (code == 9) {
+    EXPECT_TRUE(awaitChildRecord(installation.path("record.txt")).complete);
+  }
+}
+
 TEST(HostileLineFiles, RunnableInstallationReachesTheApplication) {
   Installation installation;
   layOutRunnableInstallation(installation);
@@ -130,15 +145,7 @@ TEST(HostileLineFiles, RandomTextEndsWhereTheLineRulesSay) {
   };
   for (const auto& hostile : cases) {
     SCOPED_TRACE(hostile.file);
-    Installation installation;
-    layOutRunnableInstallation(installation);
-    installation.write(hostile.file, hostile.content);
-    const WatchedStart start = startWatched(installation);
-    EXPECT_TRUE(endedWith(start.result, hostile.code, hostile.report));
-    EXPECT_EQ(start.changes, "");
-    if (hostile.code == 9) {
-      EXPECT_TRUE(awaitChildRecord(installation.path("record.txt")).complete);
-    }
+    expectAnswerTo(hostile.file, hostile.content, hostile.code, hostile.report);
   }
 }
 
@@ -176,15 +183,7 @@ TEST(HostileLineFiles, HugeLinesAndFilesAreReadWhole) {
   };
   for (const auto& hostile : cases) {
     SCOPED_TRACE(std::string(hostile.what) + " in " + std::string(hostile.file));
-    Installation installation;
-    layOutRunnableInstallation(installation);
-    installation.write(hostile.file, hostile.content);
-    const WatchedStart start = startWatched(installation);
-    EXPECT_TRUE(endedWith(start.result, hostile.code, hostile.report));
-    EXPECT_EQ(start.changes, "");
-    if (hostile.code == 9) {
-      EXPECT_TRUE(awaitChildRecord(installation.path("record.txt")).complete);
-    }
+    expectAnswerTo(hostile.file, hostile.content, hostile.code, hostile.report);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,106 +86,17 @@ fs::path placeLauncher(const Installation& installation, const fs::path& folder,
   return folder / name;
 }
 
-#ifdef _WIN32
-/// Restores the test's current folder when it goes out of scope.
-class CurrentFolderChange {
- public:
-  explicit CurrentFolderChange(const fs::path& folder) : previous_(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~CurrentFolderChange() {
-    std::error_code ignored;
-    fs::current_path(previous_, ignored);
-  }
-  CurrentFolderChange(const CurrentFolderChange&) = delete;
-  CurrentFolderChange& operator=(const CurrentFolderChange&) = delete;
-
- private:
-  fs::path previous_;
-};
-
-/// Starts `program` with the installation's environment and working folder.
-/// CreateProcessW refuses a full program path of 260 units or more (error 2),
-/// yet the launcher must be able to meet one: the program is named relative
-/// to the test's current folder, set to the program's own folder for the
-/// call, which the system accepts.
-ProgramResult runByOwnName(const Installation& installation, const fs::path& program,
-                           std::chrono::milliseconds timeout) {
-  std::random_device seed;
-  const fs::path errorFile =
-      fs::temp_directory_path() / ("tessfold-stderr-" + std::to_string(seed()) + std::to_string(seed()));
-  std::error_code ignored;
-  std::wstring block;
-  for (const auto& [name, value] : installation.environment) {
-    block += std::wstring(name.begin(), name.end()) + L"=" + std::wstring(value.begin(), value.end()) + L'\0';
-  }
-  block += L'\0';
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE error = CreateFileW(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nul;
-  startup.hStdOutput = nul;
-  startup.hStdError = error;
-  PROCESS_INFORMATION process{};
-  const std::wstring name = program.filename().wstring();
-  std::wstring commandLine = L"\"" + name + L"\"";
-  const std::wstring workingFolder = installation.folder().native().wstring();
-  ProgramResult result;
-  const auto started = std::chrono::steady_clock::now();
-  BOOL created = FALSE;
-  DWORD failure = 0;
-  {
-    CurrentFolderChange inOwnFolder(program.parent_path());
-    created = CreateProcessW(name.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
-                             workingFolder.c_str(), &startup, &process);
-    failure = GetLastError();
-  }
-  CloseHandle(nul);
-  CloseHandle(error);
-  if (!created) {
-    fs::remove(errorFile, ignored);
-    ADD_FAILURE() << "CreateProcessW failed: " << failure;
-    return result;
-  }
-  CloseHandle(process.hThread);
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    result.exitCode = code;
-  } else {
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, INFINITE);
-  }
-  CloseHandle(process.hProcess);
-  result.elapsed =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  result.standardError = readFile(errorFile);
-  // The launcher's child inherits the stream and may hold it a little longer.
-  fs::remove(errorFile, ignored);
-  return result;
-}
-#endif
-
 /// startWatched for a copy of the launcher outside app/.
 WatchedStart startWatchedAt(const Installation& installation, const fs::path& program) {
   const TreeSnapshot before = TreeSnapshot::of(installation.folder().native());
   WatchedStart start;
-#ifdef _WIN32
-  start.result = runByOwnName(installation, program, kHostileBound);
-#else
   ProgramRun run;
   run.program = program;
   run.environment = installation.environment;
   run.workingFolder = installation.folder().native();
   run.timeout = kHostileBound;
+  run.byOwnName = true;
   start.result = runProgram(run);
-#endif
   start.changes = before.changesIn(TreeSnapshot::of(installation.folder().native()));
   return start;
 }

@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -77,6 +78,21 @@ std::wstring quoteArgument(const std::wstring& argument) {
 
 std::wstring wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
+/// Sets the test's current folder and restores it when it goes out of scope.
+class CurrentFolderChange {
+ public:
+  explicit CurrentFolderChange(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  ~CurrentFolderChange() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+  }
+  CurrentFolderChange(const CurrentFolderChange&) = delete;
+  CurrentFolderChange& operator=(const CurrentFolderChange&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
 #endif
 
 }  // namespace
@@ -114,7 +130,8 @@ ProgramResult runProgram(const ProgramRun& run) {
   ProgramResult result;
   const auto started = std::chrono::steady_clock::now();
 #ifdef _WIN32
-  std::wstring commandLine = quoteArgument(run.program.wstring());
+  const std::wstring program = run.byOwnName ? run.program.filename().wstring() : run.program.wstring();
+  std::wstring commandLine = quoteArgument(program);
   for (const auto& argument : run.arguments) commandLine += L" " + quoteArgument(wide(argument));
 
   std::wstring block;
@@ -135,10 +152,14 @@ ProgramResult runProgram(const ProgramRun& run) {
   startup.hStdError = errorFile;
   PROCESS_INFORMATION process{};
   const std::wstring folder = run.workingFolder.wstring();
-  const BOOL ok = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                 CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                                 run.environment ? block.data() : nullptr,
-                                 folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  BOOL ok = FALSE;
+  {
+    const std::optional<CurrentFolderChange> inOwnFolder =
+        run.byOwnName ? std::make_optional<CurrentFolderChange>(run.program.parent_path()) : std::nullopt;
+    ok = CreateProcessW(run.byOwnName ? program.c_str() : nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, run.environment ? block.data() : nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  }
   CloseHandle(nul);
   CloseHandle(errorFile);
   if (!ok) {

@@ -21,6 +21,11 @@ struct ProgramRun {
   std::optional<std::vector<std::pair<std::u16string, std::u16string>>> environment;
   std::filesystem::path workingFolder;
   std::chrono::milliseconds timeout{20000};
+  /// Windows only: names the program by its file name alone, with the test's
+  /// current folder set to the program's folder for the start. Windows refuses
+  /// a full program path of 260 units or more, and a launcher must still be
+  /// able to meet one.
+  bool byOwnName = false;
 };
 
 struct ProgramResult {
