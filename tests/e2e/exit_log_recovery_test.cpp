@@ -16,11 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 /// 998 as the test sees it: a POSIX exit status keeps only the low 8 bits.
-#ifdef _WIN32
-constexpr std::int64_t kFailedStart = 998;
-#else
-constexpr std::int64_t kFailedStart = 998 & 0xFF;
-#endif
+constexpr std::int64_t kFailedStart = observedExitCode(998);
 
 /// The launcher's folder as its own paths begin.
 std::string appText(const Installation& installation) { return encodeUtf8(installation.text("app")); }

@@ -18,26 +18,10 @@
 #include "text/text.h"
 #include "tree_snapshot.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 namespace tessfold::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 std::string utf8Text(const Installation& installation, std::string_view relative) {
   return encodeUtf8(installation.text(relative));
@@ -88,17 +72,13 @@ fs::path placeLauncher(const Installation& installation, const fs::path& folder,
 
 /// startWatched for a copy of the launcher outside app/.
 WatchedStart startWatchedAt(const Installation& installation, const fs::path& program) {
-  const TreeSnapshot before = TreeSnapshot::of(installation.folder().native());
-  WatchedStart start;
   ProgramRun run;
   run.program = program;
   run.environment = installation.environment;
   run.workingFolder = installation.folder().native();
   run.timeout = kHostileBound;
   run.byOwnName = true;
-  start.result = runProgram(run);
-  start.changes = before.changesIn(TreeSnapshot::of(installation.folder().native()));
-  return start;
+  return startWatched(installation, run);
 }
 
 /// The value of JAVA_HOME that the recording child received, as UTF-8.
@@ -136,49 +116,6 @@ TEST(HostileNames, LauncherPathAtTheEdgeOfTheOwnPathBuffer) {
   }
 }
 
-#ifdef _WIN32
-/// Removes a tree with the system's own calls: std::filesystem's removal
-/// lists folders through the C runtime, which fails on paths of 260 units or
-/// more.
-void removeTree(const fs::path& folder) {
-  WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW((folder.wstring() + L"\\*").c_str(), &found);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const fs::path entry = folder / name;
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        removeTree(entry);
-      } else {
-        SetFileAttributesW(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(entry.c_str());
-      }
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-#endif
-
-/// A branch of the temporary folder whose paths go beyond 260 units, removed
-/// at the end of the test before the temporary folder's own removal meets it.
-/// Declared after the Installation, so that it goes first.
-class LongBranch {
- public:
-  explicit LongBranch(fs::path top) : top_(std::move(top)) {}
-  ~LongBranch() {
-#ifdef _WIN32
-    removeTree(top_);
-#endif
-  }
-  LongBranch(const LongBranch&) = delete;
-  LongBranch& operator=(const LongBranch&) = delete;
-
- private:
-  fs::path top_;
-};
-
 // Paths of 300 units, beyond the classic Windows limit, wherever an
 // installation may put them. Linux takes them all. Wine takes them in its
 // file calls but not in CreateProcessW; Windows without long-path support
@@ -191,7 +128,6 @@ constexpr std::size_t kLongPath = 300;
 TEST(HostileNames, InstallationRootBeyondTheClassicPathLimit) {
   SKIP_ON_WINDOWS_ITSELF();
   Installation installation;
-  const LongBranch branch(installation.path("long"));
   layOutRunnableInstallation(installation);
   const fs::path root = paddedFolder(installation.path("long"), kLongPath, 0);
   installation.writeSettings("com.quorvane.tessfold.root=" + encodeUtf8(TempFolder::textOf(root)) +
@@ -209,7 +145,6 @@ TEST(HostileNames, InstallationRootBeyondTheClassicPathLimit) {
 TEST(HostileNames, RuntimeHomeBeyondTheClassicPathLimit) {
   SKIP_ON_WINDOWS_ITSELF();
   Installation installation;
-  const LongBranch branch(installation.path("rt"));
   layOutRunnableInstallation(installation);
   const fs::path home = paddedFolder(installation.path("rt"), kLongPath, 0);
   fs::remove(home);
@@ -232,7 +167,6 @@ TEST(HostileNames, RuntimeHomeBeyondTheClassicPathLimit) {
 TEST(HostileNames, RecoveryTargetBeyondTheClassicPathLimit) {
   SKIP_ON_WINDOWS_ITSELF();
   Installation installation;
-  const LongBranch branch(installation.path("inst"));
   layOutRunnableInstallation(installation);
   // The target lies deeper than its source: only the target crosses the limit.
   constexpr std::size_t kTargetLength = 270;

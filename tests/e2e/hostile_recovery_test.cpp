@@ -20,12 +20,6 @@
 #include "tree_snapshot.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #endif
 
@@ -33,12 +27,6 @@ namespace tessfold::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 constexpr std::string_view kLauncherFolder = "inst/QUORVANE/Tessfold/launcher";
 
@@ -55,31 +43,6 @@ bool makeReadOnly(const fs::path& entry) {
   return (fs::status(entry).permissions() & fs::perms::owner_write) == fs::perms::none;
 #endif
 }
-
-/// Makes every entry below a folder writable again when it goes out of
-/// scope, so that the temporary folder can be removed (Windows refuses to
-/// delete a read-only file). Declared after the Installation, it goes first.
-class WritableAtEnd {
- public:
-  explicit WritableAtEnd(fs::path root) : root_(std::move(root)) {}
-  ~WritableAtEnd() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
-#ifdef _WIN32
-      SetFileAttributesW(it->path().c_str(),
-                         GetFileAttributesW(it->path().c_str()) & ~FILE_ATTRIBUTE_READONLY);
-#else
-      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-#endif
-    }
-  }
-  WritableAtEnd(const WritableAtEnd&) = delete;
-  WritableAtEnd& operator=(const WritableAtEnd&) = delete;
-
- private:
-  fs::path root_;
-};
 
 /// The relative paths of every entry below `folder`, with "/" between names.
 std::set<std::string> namesBelow(const fs::path& folder) {
@@ -110,7 +73,6 @@ std::set<std::string> namesBelow(const fs::path& folder) {
 
 TEST(HostileRecovery, ReadOnlyEntriesAreRestoredAndLeftAsTheyWere) {
   Installation installation;
-  const WritableAtEnd writable(installation.folder().native());
   layOutRunnableInstallation(installation);
   const std::map<std::string, std::string> shipped = {
       {"read-only.bin", randomBytes(5000, 1)},

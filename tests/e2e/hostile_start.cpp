@@ -9,12 +9,25 @@ namespace tessfold::testing {
 
 namespace fs = std::filesystem;
 
-WatchedStart startWatched(const Installation& installation, std::chrono::milliseconds bound) {
+namespace {
+
+template <typename Start>
+WatchedStart watch(const Installation& installation, Start start) {
   const TreeSnapshot before = TreeSnapshot::of(installation.folder().native());
-  WatchedStart start;
-  start.result = installation.run({}, bound);
-  start.changes = before.changesIn(TreeSnapshot::of(installation.folder().native()));
-  return start;
+  WatchedStart watched;
+  watched.result = start();
+  watched.changes = before.changesIn(TreeSnapshot::of(installation.folder().native()));
+  return watched;
+}
+
+}  // namespace
+
+WatchedStart startWatched(const Installation& installation, std::chrono::milliseconds bound) {
+  return watch(installation, [&] { return installation.run({}, bound); });
+}
+
+WatchedStart startWatched(const Installation& installation, const ProgramRun& run) {
+  return watch(installation, [&] { return runProgram(run); });
 }
 
 ::testing::AssertionResult endedWith(const ProgramResult& result, int code, std::string_view reportStart) {

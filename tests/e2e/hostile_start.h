@@ -31,6 +31,8 @@ struct WatchedStart {
 /// Starts the launcher with a timeout of `bound` and compares the temporary
 /// folder's tree before and after.
 WatchedStart startWatched(const Installation& installation, std::chrono::milliseconds bound = kHostileBound);
+/// The same for a start of a program elsewhere in the installation's folder.
+WatchedStart startWatched(const Installation& installation, const ProgramRun& run);
 
 /// The start ended by itself with `code` (as the platform lets a parent see
 /// it). For 9 and 998 its error stream ends with the error line; for 998 the

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 /// Where layOutRunnableInstallation's launcher folder lies, below the temporary folder.
 const std::string kLauncherFolder = "inst/QUORVANE/Tessfold/launcher";
 

@@ -31,12 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildRecord;
 using testing::TempFolder;
-
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
+using testing::kWindows;
 
 // A path as the child's own system names it (what it records and opens).
 std::u16string nativeText(const fs::path& path) {

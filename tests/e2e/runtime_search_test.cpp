@@ -14,19 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 std::string release(const std::string& variant, const std::string& version, const std::string& full) {
   return "JAVA_VERSION=\"" + version + "\"\r\nFULL_VERSION=\"" + full + "\"\r\nJVM_VARIANT=\"" + variant +
          "\"\r\nOS_ARCH=\"x86_64\"\r\n";
 }
 
 /// 998 as the test sees it: a POSIX exit status keeps only the low 8 bits.
-constexpr std::int64_t kFailedStart = kWindows ? 998 : (998 & 0xFF);
+constexpr std::int64_t kFailedStart = observedExitCode(998);
 
 // An installation whose runtimes folder is rt/ and whose application wants
 // a HotSpot 17.

@@ -39,15 +39,15 @@ struct ProgramResult {
 /// keep the test waiting. Standard input and output are the null device.
 ProgramResult runProgram(const ProgramRun& run);
 
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 /// The exit status a parent sees for `code`: the whole code on Windows, its
 /// low 8 bits on POSIX.
-constexpr std::int64_t observedExitCode(std::int64_t code) {
-#ifdef _WIN32
-  return code;
-#else
-  return code & 0xFF;
-#endif
-}
+constexpr std::int64_t observedExitCode(std::int64_t code) { return kWindows ? code : (code & 0xFF); }
 
 /// Whether the tests run on Wine rather than Windows, for the few places
 /// where the two differ (e.g. Wine does not limit a command line's length).

@@ -5,6 +5,10 @@
 #include <sstream>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tessfold::testing {
 
 namespace fs = std::filesystem;
@@ -22,15 +26,58 @@ TempFolder::TempFolder() {
   }
 }
 
+#ifdef _WIN32
+namespace {
+
+// With the system's own calls: std::filesystem lists folders through the C
+// runtime here, which fails on paths of 260 units or more, and does not
+// delete read-only files. Answers whether the entry is gone.
+bool removeWithSystemCalls(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  // A folder link goes as the link, without what it leads to.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW((path.wstring() + L"\\*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") removeWithSystemCalls(path / name);
+      } while (FindNextFileW(find, &found));
+      FindClose(find);
+    }
+    return RemoveDirectoryW(path.c_str()) != 0;
+  }
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return DeleteFileW(path.c_str()) != 0;
+}
+
+}  // namespace
+#endif
+
 void removeTree(const fs::path& path) {
+#ifdef _WIN32
+  for (int attempt = 0; !removeWithSystemCalls(path) && attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+#else
   std::error_code error;
   fs::remove_all(path, error);
-#ifdef _WIN32
-  for (int attempt = 0; error && attempt < 50; ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    error.clear();
-    fs::remove_all(path, error);
+  if (!error) return;
+  // A folder without write permission keeps its entries, even from its
+  // owner: give the folders that permission back and try once more.
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+  for (auto it = fs::recursive_directory_iterator(path, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
   }
+  fs::remove_all(path, ignored);
 #endif
 }
 

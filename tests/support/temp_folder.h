@@ -7,10 +7,11 @@
 
 namespace tessfold::testing {
 
-/// Removes a file or a folder with everything in it, as far as it can. On
-/// Windows it tries again for a few seconds: a child that has just ended can
-/// still hold its files, its output file and its working folder for a moment,
-/// and a left-over tree would pile up in the temporary folder run after run.
+/// Removes a file or a folder with everything in it, as far as it can,
+/// read-only entries and paths of 260 units or more included. On Windows it tries again
+/// for a few seconds: a child that has just ended can still hold its files,
+/// its output file and its working folder for a moment, and a left-over tree
+/// would pile up in the temporary folder run after run.
 void removeTree(const std::filesystem::path& path);
 
 class TempFolder {
