@@ -81,15 +81,11 @@ WatchedStart startWatchedAt(const Installation& installation, const fs::path& pr
   return startWatched(installation, run);
 }
 
-/// The value of JAVA_HOME that the recording child received, as UTF-8.
-std::string recordedJavaHome(const Installation& installation) {
+/// The value of JAVA_HOME that the recording child received.
+std::optional<std::u16string> recordedJavaHome(const Installation& installation) {
   const ChildRecord record = awaitChildRecord(installation.path("record.txt"));
   EXPECT_TRUE(record.complete);
-  for (const auto& [name, value] : record.environment) {
-    if (name == u"JAVA_HOME") return encodeUtf8(value);
-  }
-  ADD_FAILURE() << "the child got no JAVA_HOME";
-  return {};
+  return record.variable(u"JAVA_HOME");
 }
 
 // Windows reports the launcher's own path in a buffer of 260 units, so a path
@@ -159,7 +155,7 @@ TEST(HostileNames, RuntimeHomeBeyondTheClassicPathLimit) {
                               utf8Text(installation, "app") + "\"): CreateProcess error=2, "));
   } else {
     EXPECT_TRUE(endedWith(start.result, 9));
-    EXPECT_EQ(recordedJavaHome(installation), encodeUtf8(TempFolder::textOf(home)));
+    EXPECT_EQ(recordedJavaHome(installation), TempFolder::textOf(home));
   }
   EXPECT_EQ(start.changes, "");
 }
@@ -227,7 +223,7 @@ TEST(HostileNames, NamesOutsideTheBasicMultilingualPlane) {
     const WatchedStart start = startWatchedAt(installation, program);
     EXPECT_TRUE(endedWith(start.result, 9));
     EXPECT_EQ(start.changes, "");
-    EXPECT_EQ(recordedJavaHome(installation), utf8Text(installation, "rt/jdk-17-" + name));
+    EXPECT_EQ(recordedJavaHome(installation), installation.text("rt/jdk-17-" + name));
     const std::string launcher = "inst-" + name + "/QUORVANE/Tessfold/launcher/";
     for (std::size_t i = 0; i < shipped.size(); ++i) {
       EXPECT_EQ(installation.folder().read(launcher + shipped[i]), randomBytes(100 + i, i)) << shipped[i];

@@ -35,14 +35,6 @@ void writeBytes(const fs::path& file, std::string_view content) {
   if (!out) throw std::runtime_error("could not write " + file.string());
 }
 
-/// The value of JAVA_HOME in the child's environment, as UTF-8.
-std::optional<std::string> javaHomeOf(const ChildRecord& record) {
-  for (const auto& [name, value] : record.environment) {
-    if (name == u"JAVA_HOME") return encodeUtf8(value);
-  }
-  return std::nullopt;
-}
-
 /// The child started from the runtime home `home` (below the temporary
 /// folder) and got it as JAVA_HOME.
 void expectChildOf(const Installation& installation, const std::string& home) {
@@ -52,7 +44,7 @@ void expectChildOf(const Installation& installation, const std::string& home) {
   const fs::path program = installation.path(home + "/bin/javaw.exe");
   EXPECT_EQ(encodeUtf8(record.arguments.front()),
             kWindows ? encodeUtf8(TempFolder::textOf(program)) : program.string());
-  EXPECT_EQ(javaHomeOf(record), encodeUtf8(installation.text(home)));
+  EXPECT_EQ(record.variable(u"JAVA_HOME"), installation.text(home));
 }
 
 /// Every entry below `root` (links not followed), by its path relative to it.

@@ -89,13 +89,8 @@ TEST_F(MainRoad, ChildGetsTheCommandLineEnvironmentAndFolder) {
   EXPECT_NE(child.commandLine.find(u" --open \"a b\" \"\""), std::u16string::npos) << encodeUtf8(child.commandLine);
 #endif
 
-  std::optional<std::u16string> javaHome, path;
-  for (const auto& [name, value] : child.environment) {
-    if (name == u"JAVA_HOME") javaHome = value;
-    if (name == u"Path") path = value;
-  }
-  EXPECT_EQ(javaHome, home());
-  EXPECT_EQ(path, home() + u"\\bin;C:\\Windows");
+  EXPECT_EQ(child.variable(u"JAVA_HOME"), home());
+  EXPECT_EQ(child.variable(u"Path"), home() + u"\\bin;C:\\Windows");
   EXPECT_EQ(child.workingFolder, hostText(installation.appDir()));
   EXPECT_EQ(child.standardInput, "pipe");
 

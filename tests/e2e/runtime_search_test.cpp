@@ -67,14 +67,7 @@ TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
   ASSERT_FALSE(received.arguments.empty());
   EXPECT_EQ(encodeUtf8(received.arguments.front()),
             kWindows ? encodeUtf8(home + u"\\bin\\javaw.exe") : program.string());
-  bool javaHomeSeen = false;
-  for (const auto& [name, value] : received.environment) {
-    if (name == u"JAVA_HOME") {
-      javaHomeSeen = true;
-      EXPECT_EQ(encodeUtf8(value), encodeUtf8(home));
-    }
-  }
-  EXPECT_TRUE(javaHomeSeen);
+  EXPECT_EQ(received.variable(u"JAVA_HOME"), home);
 }
 
 TEST(RuntimeSearch, VeryDeepRuntimesFolderEndsTheStartWith998) {

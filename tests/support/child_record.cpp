@@ -38,6 +38,13 @@ std::string plain(std::string_view value) { return encodeUtf8(unescaped(value));
 
 }  // namespace
 
+std::optional<std::u16string> ChildRecord::variable(std::u16string_view name) const {
+  for (const auto& [variableName, value] : environment) {
+    if (variableName == name) return value;
+  }
+  return std::nullopt;
+}
+
 ChildRecord parseChildRecord(std::string_view text) {
   ChildRecord record;
   std::size_t start = 0;

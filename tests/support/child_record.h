@@ -34,6 +34,9 @@ struct ChildRecord {
   /// When the child was asked to read its input to the end: "eof:" and the
   /// number of bytes read, or "error:" and the system's code.
   std::optional<std::string> inputRead;
+
+  /// The value of the first variable of that exact name, if the child had one.
+  std::optional<std::u16string> variable(std::u16string_view name) const;
 };
 
 /// Parses a record's text (complete or not).
