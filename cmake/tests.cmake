@@ -27,7 +27,7 @@ add_executable(unit_tests ${TESSFOLD_UNIT_TESTS})
 target_link_libraries(unit_tests PRIVATE tessfold_fake)
 target_link_options(unit_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
 target_compile_options(unit_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
-gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 if(WIN32)
   add_test(NAME launcher_imports_only_system_dlls
@@ -57,4 +57,4 @@ target_link_options(e2e_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
 target_compile_options(e2e_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
 # The tests find the built programs beside themselves.
 add_dependencies(e2e_tests ${TESSFOLD_E2E_PROGRAMS})
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

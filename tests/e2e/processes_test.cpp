@@ -270,6 +270,8 @@ TEST_F(ProcessesTest, LaunchersOwnHandlesKeepTheirInheritance) {
 
 struct StartFailure {
   const char* name;
+  /// Spoils the otherwise good start.
+  void (*arrange)(TempFolder& temp, ChildDescription& description);
   int windowsError;
   int posixError;
 };
@@ -279,16 +281,7 @@ void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.n
 class ProcessStartFailure : public ProcessesTest, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(ProcessStartFailure, IsAnIoFailureWithTheSystemsCodeAndText) {
-  const std::string name = GetParam().name;
-  if (name == "missing program") {
-    description.command = {TempFolder::textOf(temp.native() / "no such folder" / "javaw.exe"), u"a"};
-  } else if (name == "no program") {
-    const fs::path text = temp.write("jre home/bin/text.exe", "this is no program\n");
-    fs::permissions(text, fs::perms::owner_all);
-    description.command = {TempFolder::textOf(text)};
-  } else {
-    description.workingFolder = TempFolder::textOf(temp.native() / "gone");
-  }
+  GetParam().arrange(temp, description);
   try {
     start();
     ADD_FAILURE() << "started";
@@ -305,15 +298,28 @@ TEST_P(ProcessStartFailure, IsAnIoFailureWithTheSystemsCodeAndText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProcessStartFailure,
-                         ::testing::Values(StartFailure{"missing program", 2, 2},
-                                           StartFailure{"no program", 193, 8},
-                                           StartFailure{"missing working folder", 267, 2}),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) c = c == ' ' ? '_' : c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProcessStartFailure,
+    ::testing::Values(
+        StartFailure{"MissingProgram",
+                     [](TempFolder& temp, ChildDescription& description) {
+                       description.command = {TempFolder::textOf(temp.native() / "no such folder" / "javaw.exe"),
+                                              u"a"};
+                     },
+                     2, 2},
+        StartFailure{"NoProgram",
+                     [](TempFolder& temp, ChildDescription& description) {
+                       const fs::path text = temp.write("jre home/bin/text.exe", "this is no program\n");
+                       fs::permissions(text, fs::perms::owner_all);
+                       description.command = {TempFolder::textOf(text)};
+                     },
+                     193, 8},
+        StartFailure{"MissingWorkingFolder",
+                     [](TempFolder& temp, ChildDescription& description) {
+                       description.workingFolder = TempFolder::textOf(temp.native() / "gone");
+                     },
+                     267, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessesTest, OutputFileThatCannotBeOpenedFailsNamingIt) {
   const Text log = TempFolder::textOf(temp.native() / "no such folder" / "Launcher.log");

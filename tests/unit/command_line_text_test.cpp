@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{u"\\\\server\\share\\\\jre/bin/javaw.exe", u"\\\\server\\share\\jre\\bin\\javaw.exe"},
         ProgramCase{u"//server/share/javaw.exe", u"\\\\server\\share\\javaw.exe"},
         ProgramCase{u"\\\\?\\C:\\jre\\javaw.exe", u"\\\\?\\C:\\jre\\javaw.exe"},
-        ProgramCase{u"\\\\\\server\\javaw.exe", u"\\\\server\\javaw.exe"}));
+        ProgramCase{u"\\\\\\server\\javaw.exe", u"\\\\server\\javaw.exe"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct ArgumentCase {
   std::u16string element;
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{u"a\nb", u"\"a\nb\""},
         ArgumentCase{u"a\u001Fb", u"\"a\u001Fb\""},
         ArgumentCase{u"a\u200Bb", u"a\u200Bb"},
-        ArgumentCase{u"\u00FC\u20AC", u"\u00FC\u20AC"}));
+        ArgumentCase{u"\u00FC\u20AC", u"\u00FC\u20AC"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CommandLineText, JoinsEveryElementInOrder) {
   const std::vector<std::u16string> command{u"C:/Program Files/jre/bin/javaw.exe", u"-Xmx1g", u"", u"-Da=b c",
