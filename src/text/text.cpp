@@ -32,8 +32,8 @@ std::u16string ascii(std::string_view text) { return std::u16string(text.begin()
 
 char16_t upperCase(char16_t c) noexcept {
   // The last run that begins at or before the unit is the only one that can hold it.
-  const auto after = std::upper_bound(kUpperCaseRuns.begin(), kUpperCaseRuns.end(), c,
-                                      [](char16_t unit, const UpperCaseRun& run) { return unit < run.first; });
+  const auto beginsAfter = [](char16_t unit, const UpperCaseRun& run) { return unit < run.first; };
+  const auto after = std::upper_bound(kUpperCaseRuns.begin(), kUpperCaseRuns.end(), c, beginsAfter);
   if (after == kUpperCaseRuns.begin()) return c;
   const UpperCaseRun& run = *(after - 1);
   if (c > run.last || (c - run.first) % run.stride != 0) return c;
