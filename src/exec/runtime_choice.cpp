@@ -24,10 +24,24 @@ const Text* entry(const RuntimeRelease& release, const Text& key) {
   return found == release.end() ? nullptr : &found->second;
 }
 
-// A runtime without JAVA_VERSION never qualifies, even under the empty prefix.
-bool hasMainVersion(const RuntimeRelease& release, const Text& prefix) {
-  const Text* version = entry(release, kJavaVersion);
-  return version != nullptr && startsWith(*version, prefix);
+bool isDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
+
+// A release file writes its version without the zero components at the end of
+// its number ("21" for 21.0.0): put them back, so that a first release meets
+// the prefix of its updates. The number is the leading run of digit groups
+// joined by "."; whatever follows it ("-ea") stays behind it.
+Text withZeroComponents(const Text& version) {
+  std::size_t end = 0;
+  int components = 0;
+  while (end < version.size() && isDigit(version[end])) {
+    while (end < version.size() && isDigit(version[end])) ++end;
+    ++components;
+    if (end + 1 < version.size() && version[end] == u'.' && isDigit(version[end + 1])) ++end;
+  }
+  if (components == 0 || components >= 3) return version;
+  Text restored = version.substr(0, end);
+  for (; components < 3; ++components) restored += u".0";
+  return restored + version.substr(end);
 }
 
 // The use of an absent value.
@@ -53,6 +67,11 @@ Text getJavaMainVersion(const std::optional<Text>& version) {
   const std::size_t first = text.find(u'.');
   const std::size_t second = first == Text::npos ? Text::npos : text.find(u'.', first + 1);
   return second == Text::npos ? Text() : text.substr(0, second + 1);
+}
+
+bool hasMainVersion(const RuntimeRelease& release, const Text& prefix) {
+  const Text* version = entry(release, kJavaVersion);
+  return version != nullptr && startsWith(withZeroComponents(*version), prefix);
 }
 
 bool prefer(const RuntimeRelease& release, const Text& key, const Text& wanted) {

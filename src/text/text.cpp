@@ -1,6 +1,9 @@
 #include "text/text.h"
 
+#include <algorithm>
+
 #include "failure/failure.h"
+#include "text/upper_case_table.h"
 
 namespace tessfold {
 
@@ -28,13 +31,13 @@ std::u16string decimalUnsigned(unsigned long long value) {
 std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 char16_t upperCase(char16_t c) noexcept {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
-  if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
-  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
-  return c;
+  // The last run that begins at or before the unit is the only one that can hold it.
+  const auto beginsAfter = [](char16_t unit, const UpperCaseRun& run) { return unit < run.first; };
+  const auto after = std::upper_bound(kUpperCaseRuns.begin(), kUpperCaseRuns.end(), c, beginsAfter);
+  if (after == kUpperCaseRuns.begin()) return c;
+  const UpperCaseRun& run = *(after - 1);
+  if (c > run.last || (c - run.first) % run.stride != 0) return c;
+  return static_cast<char16_t>(c + run.delta);
 }
 
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) noexcept {

@@ -17,7 +17,8 @@ std::u16string decimalUnsigned(unsigned long long value);
 std::u16string ascii(std::string_view text);
 
 /// The upper-case form of one UTF-16 unit, as the launcher's case-insensitive
-/// comparisons use it (ASCII, Latin-1, Greek and Cyrillic letters).
+/// comparisons use it: the Unicode Character Database's simple one-to-one
+/// mapping; a unit without one stays as it is.
 char16_t upperCase(char16_t unit) noexcept;
 /// Equal when equal unit by unit after upper-casing each unit.
 bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b) noexcept;

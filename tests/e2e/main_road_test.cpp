@@ -114,10 +114,26 @@ TEST_F(MainRoad, RunningChildGivesZeroAndRunsOn) {
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
   EXPECT_TRUE(installation.exitLogs().empty());
+  // The whole wait, and not longer: the launcher ends well before 2.9 s while
+  // its child sleeps on.
   EXPECT_GE(result.elapsed.count(), 1900);
+  EXPECT_LT(result.elapsed.count(), 2900);
   // The child runs on after the launcher ended, and ends by itself.
   const ChildRecord child = received();
   EXPECT_TRUE(child.complete);
+}
+
+TEST_F(MainRoad, SettingsReferToAVariableWhateverTheCaseOfItsName) {
+  // The value rt replaces the executable folder's last element: the runtimes
+  // folder is rt beside app.
+  installation.writeSettings(
+      "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=%tessfold_rt%\r\n");
+  installation.setVariable(u"TESSFOLD_RT", u"rt");
+  const ProgramResult result = installation.run();
+  ASSERT_EQ(result.exitCode, 9) << result.standardError;
+  const ChildRecord child = received();
+  ASSERT_TRUE(child.complete);
+  EXPECT_EQ(child.variable(u"JAVA_HOME"), home());
 }
 
 TEST_F(MainRoad, LoggingSendsTheChildsOutputToLauncherLog) {

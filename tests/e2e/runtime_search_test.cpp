@@ -23,44 +23,50 @@ std::string release(const std::string& variant, const std::string& version, cons
 constexpr std::int64_t kFailedStart = observedExitCode(998);
 
 // An installation whose runtimes folder is rt/ and whose application wants
-// a HotSpot 17.
-void prepare(const Installation& installation) {
+// a HotSpot of `version`.
+void prepare(const Installation& installation, const std::string& version = "17.0.2") {
   installation.writeSettings(
       "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
   installation.folder().mkdir("app/recovery");
-  installation.write(
-      "inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
-      "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n-Dcom.quorvane.tessfold.java.version=17.0.2\r\n");
+  installation.write("inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
+                     "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n"
+                     "-Dcom.quorvane.tessfold.java.version=" + version + "\r\n");
+}
+
+// A runtime home that can run: its javaw.exe is the recording program, so a
+// wrong choice shows as the wrong program.
+void installRuntime(const Installation& installation, const std::string& home, const std::string& release) {
+  installation.write(home + "/release", release);
+  fs::create_directories(installation.path(home) / "bin");
+  fs::copy_file(testProgramFolder() / programFileName("recording_child"),
+                installation.path(home) / "bin" / "javaw.exe");
+}
+
+// Starts the launcher and gives what its child received (nothing when it
+// started none).
+ChildRecord startAndRecord(Installation& installation) {
+  const fs::path record = installation.path("record.txt");
+  installation.setVariable(u"TESSFOLD_RECORD",
+                           kWindows ? TempFolder::textOf(record) : decodeUtf8(record.string()));
+  const ProgramResult result = installation.run();
+  if (result.exitCode != 0 && result.exitCode != 9) {
+    ADD_FAILURE() << "no child started: " << result.exitCode << "\n" << result.standardError;
+    return {};
+  }
+  ChildRecord received = awaitChildRecord(record);
+  EXPECT_TRUE(received.complete) << result.standardError;
+  return received;
 }
 
 TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
   Installation installation;
   prepare(installation);
-  const struct {
-    const char* home;
-    std::string release;
-  } runtimes[] = {
-      {"rt/hotspot/jdk-17.0.9", release("Hotspot", "17.0.9", "17.0.9+9")},
-      {"rt/hotspot/jdk-17.0.10", release("Hotspot", "17.0.10", "17.0.10+7")},
-      {"rt/openj9/jdk-17.0.11", release("Openj9", "17.0.11", "17.0.11+9")},
-      {"rt/hotspot/jdk-21.0.2", release("Hotspot", "21.0.2", "21.0.2+13")},
-  };
-  // Every runtime can run, so a wrong choice shows as the wrong program.
-  const fs::path child = testProgramFolder() / programFileName("recording_child");
-  for (const auto& runtime : runtimes) {
-    installation.write(std::string(runtime.home) + "/release", runtime.release);
-    fs::create_directories(installation.path(runtime.home) / "bin");
-    fs::copy_file(child, installation.path(runtime.home) / "bin" / "javaw.exe");
-  }
-  const fs::path record = installation.path("record.txt");
-  installation.setVariable(u"TESSFOLD_RECORD",
-                           kWindows ? TempFolder::textOf(record) : decodeUtf8(record.string()));
+  installRuntime(installation, "rt/hotspot/jdk-17.0.9", release("Hotspot", "17.0.9", "17.0.9+9"));
+  installRuntime(installation, "rt/hotspot/jdk-17.0.10", release("Hotspot", "17.0.10", "17.0.10+7"));
+  installRuntime(installation, "rt/openj9/jdk-17.0.11", release("Openj9", "17.0.11", "17.0.11+9"));
+  installRuntime(installation, "rt/hotspot/jdk-21.0.2", release("Hotspot", "21.0.2", "21.0.2+13"));
 
-  const ProgramResult result = installation.run();
-  EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 9) << result.exitCode << "\n"
-                                                            << result.standardError;
-  const ChildRecord received = awaitChildRecord(record);
-  ASSERT_TRUE(received.complete) << result.standardError;
+  const ChildRecord received = startAndRecord(installation);
   const std::u16string home = installation.text("rt") + u"\\hotspot\\jdk-17.0.10";
   // The program as the child's own system names it.
   const fs::path program = installation.path("rt/hotspot/jdk-17.0.10/bin/javaw.exe");
@@ -68,6 +74,16 @@ TEST(RuntimeSearch, StartsTheLatestFittingRuntime) {
   EXPECT_EQ(encodeUtf8(received.arguments.front()),
             kWindows ? encodeUtf8(home + u"\\bin\\javaw.exe") : program.string());
   EXPECT_EQ(received.variable(u"JAVA_HOME"), home);
+}
+
+TEST(RuntimeSearch, StartsTheFirstReleaseOfTheWantedVersion) {
+  Installation installation;
+  prepare(installation, "21.0.1");
+  // A first release writes its version without the zero components.
+  installRuntime(installation, "rt/hotspot/jdk-17", release("Hotspot", "17", "17+35"));
+  installRuntime(installation, "rt/hotspot/jdk-21", release("Hotspot", "21", "21+35"));
+  const std::u16string home = installation.text("rt") + u"\\hotspot\\jdk-21";
+  EXPECT_EQ(startAndRecord(installation).variable(u"JAVA_HOME"), home);
 }
 
 TEST(RuntimeSearch, VeryDeepRuntimesFolderEndsTheStartWith998) {

@@ -62,6 +62,9 @@ TEST_F(ChildDescriptionTest, SetupVersionFromTheSettingsOrNoneWhenBlank) {
       {"com.quorvane.tessfold.setup.version= 2.0 \n", {u"-Dcom.quorvane.tessfold.setup.version= 2.0 ", u"-cp"}},
       {"com.quorvane.tessfold.setup.version=\n", {u"-cp"}},
       {"com.quorvane.tessfold.setup.version= \t\u3000\n", {u"-cp"}},
+      // A no-break space is no white space: the value is not blank.
+      {"com.quorvane.tessfold.setup.version=\u00A0\n",
+       {u"-Dcom.quorvane.tessfold.setup.version=\u00A0", u"-cp"}},
   };
   for (const Case& c : cases) {
     resetProcessStateForTests();
@@ -94,9 +97,22 @@ TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelled
     env.variables = {{path, u"C:\\Windows"}};
     EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(path), u"C:\\Windows");
   }
-  for (const Text& blank : {Text(u""), Text(u"  ")}) {
-    env.variables = {{u"Path", blank}};
-    EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(u"Path"), blank);
+  // A blank Path stays as it is; the no-break spaces are no white space.
+  const struct {
+    Text value;
+    bool extended;
+  } paths[] = {
+      {u"", false},
+      {u"  ", false},
+      {u"\t\u3000", false},
+      {u"\u00A0", true},
+      {u"\u2007\u202F", true},
+  };
+  for (const auto& path : paths) {
+    env.variables = {{u"Path", path.value}};
+    const Text extended = u"C:\\rt\\jdk-17\\bin;" + path.value;
+    EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(u"Path"), path.extended ? extended : path.value)
+        << encodeUtf8(path.value);
   }
 }
 

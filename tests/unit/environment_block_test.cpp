@@ -45,6 +45,8 @@ TEST(CompareEnvironmentNames, UpperCaseFormsDecideAtTheFirstDifference) {
       {u"=C:", u"A", -1},
       {u"\u00E9", u"\u00C9", 0},  // Latin-1 letters by their upper case too
       {u"\u00E9", u"F", 1},
+      {u"\u0105a", u"\u0104b", -1},  // a with ogonek equals its capital, so "a" and "b" decide
+      {u"\u0561\uFF41", u"\u0531\uFF21", 0},  // Armenian and full-width letters too
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compareEnvironmentNames(c.a, c.b), c.order) << encodeUtf8(c.a) << " vs " << encodeUtf8(c.b);

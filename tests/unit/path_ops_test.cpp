@@ -200,6 +200,8 @@ TEST(PathRelativize, GivesTheNamesFromBaseToOther) {
       {u"C:\\r", u"C:\\r\\a\\b", u"a\\b"},
       {u"C:\\r", u"C:\\r", u""},
       {u"C:\\r", u"c:\\R\\a", u"a"},
+      {u"C:\\\u0105a", u"C:\\\u0104A\\x", u"x"},  // letters beyond ASCII by their upper case too
+      {u"C:\\\u0105a", u"C:\\\u0104b", u"..\\\u0104b"},
       {u"C:\\r\\a", u"C:\\r\\b", u"..\\b"},
       {u"C:\\r\\a\\b", u"C:\\r", u"..\\.."},
       {u"C:\\r\\.\\a", u"C:\\r\\x\\..\\b", u"..\\b"},

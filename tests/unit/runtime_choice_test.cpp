@@ -5,6 +5,7 @@
 #include "exec/version_order.h"
 #include "failure_of.h"
 #include "fake_platform.h"
+#include "text/text.h"
 
 namespace tessfold {
 namespace {
@@ -75,6 +76,41 @@ TEST(WantedValues, FollowTheLauncherProperties) {
   EXPECT_EQ(failure.message(), std::nullopt);
 }
 
+TEST(VersionTest, ReadsAVersionWithItsOmittedZeroComponentsRestored) {
+  const struct {
+    const char16_t* property;
+    const char16_t* javaVersion;
+    bool passes;
+  } cases[] = {
+      {u"17.0.2", u"17.0.9", true},
+      {u"17.0.2", u"17", true},  // the first release of 17 writes "17"
+      {u"17.0.2", u"17.0", true},
+      {u"17.0.2", u"17.1", false},
+      {u"17.0.2", u"117", false},
+      {u"17.0.2", u"21", false},
+      {u"21.0.1", u"21", true},
+      {u"21.0.1", u"21.0", true},
+      {u"21.0.1", u"21-ea", true},  // behind the number, not behind the whole text
+      {u"21.0.1", u"2", false},
+      {u"21.0.1", u"210", false},
+      {u"21.0.1", u"21.1", false},
+      {u"21.0.1", u"", false},
+      {u"1.8.0_302", u"1.8.0_302", true},  // three components already
+      {u"1.8.0_302", u"1.8", true},
+      {u"1.8.0_302", u"1", false},
+      {u"17.0.", u"17", true},
+      {u"21", u"21", true},  // the empty prefix
+      {u"21.0", u"17", true},
+      {u"21.0", u"", true},
+  };
+  for (const auto& c : cases) {
+    const RuntimeRelease release{{u"JAVA_VERSION", c.javaVersion}};
+    EXPECT_EQ(hasMainVersion(release, getJavaMainVersion(Text(c.property))), c.passes)
+        << encodeUtf8(c.property) << " " << encodeUtf8(c.javaVersion);
+  }
+  EXPECT_FALSE(hasMainVersion({{u"FULL_VERSION", u"21+35"}}, u""));
+}
+
 TEST(Prefer, PassesAnAbsentEntryOrAnExactlyEqualOne) {
   const RuntimeRelease release{{u"JVM_VARIANT", u"Hotspot"}, {u"OS_ARCH", u""}};
   EXPECT_TRUE(prefer(release, u"JVM_VARIANT", u"Hotspot"));
@@ -94,6 +130,14 @@ TEST(CompareEntry, KeysCountOnlyWhereBothRuntimesHaveThem) {
   EXPECT_LT(compareEntry(full, javaOnly), 0);  // only JAVA_VERSION is common
   EXPECT_EQ(compareEntry(full, jvmOnly), 0);   // nothing in common
   EXPECT_EQ(compareEntry(full, full), 0);
+
+  // A first release ranks below any update of its version.
+  const RuntimeRelease first{{u"FULL_VERSION", u"21+35"}, {u"JAVA_VERSION", u"21"}};
+  const RuntimeRelease update{{u"FULL_VERSION", u"21.0.1+12"}, {u"JAVA_VERSION", u"21.0.1"}};
+  EXPECT_GT(compareEntry(first, update), 0);
+  EXPECT_LT(compareEntry(update, first), 0);
+  const RuntimeRelease firstVersion{{u"JAVA_VERSION", u"21"}};
+  EXPECT_GT(compareEntry(firstVersion, RuntimeRelease{{u"JAVA_VERSION", u"21.0.1"}}), 0);
 }
 
 // The runtime choice over the fake platform: runtimes under C:\rt, found in
@@ -220,6 +264,15 @@ TEST_F(RuntimeChoiceTest, WhetherOneRuntimeQualifies) {
     configure("hotspot", c.version);
     EXPECT_EQ(chosenHome(), c.qualifies ? u"C:\\rt\\r" : u"none") << c.what;
   }
+}
+
+TEST_F(RuntimeChoiceTest, FirstReleaseOfTheWantedVersionIsFoundAndRanksBelowItsUpdates) {
+  configure("hotspot", "21.0.1");
+  runtime(u"jdk-17", {{"JAVA_VERSION", "17"}, {"FULL_VERSION", "17+35"}});
+  runtime(u"jdk-21", {{"JAVA_VERSION", "21"}, {"FULL_VERSION", "21+35"}});
+  EXPECT_EQ(chosenHome(), u"C:\\rt\\jdk-21");
+  runtime(u"jdk-21.0.1", {{"JAVA_VERSION", "21.0.1"}, {"FULL_VERSION", "21.0.1+12"}});
+  EXPECT_EQ(chosenHome(), u"C:\\rt\\jdk-21.0.1");
 }
 
 TEST_F(RuntimeChoiceTest, FirstFoundWinsAmongEqualRuntimes) {
