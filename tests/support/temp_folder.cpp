@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "text/kept_bytes.h"
 #endif
 
 namespace tessfold::testing {
@@ -114,7 +116,8 @@ std::u16string TempFolder::textOf(const fs::path& path) {
   }
   return text;
 #else
-  const std::u16string generic = path.generic_u16string();
+  // Bytes that are not UTF-8 are kept as the launcher's host layer keeps them.
+  const std::u16string generic = decodeKeepingBytes(path.generic_string());
   std::u16string text = u"Z:";
   for (char16_t c : generic) text.push_back(c == u'/' ? u'\\' : c);
   return text;

@@ -345,17 +345,19 @@ TEST_F(HostFileSystemTest, PathsOffDriveZAreMissing) {
   }
 }
 
-TEST_F(HostFileSystemTest, ListingReportsANameThatIsNotUtf8) {
+// Latin-1 bytes, which are no UTF-8: each is kept as U+DC80 + byte, and the
+// text reaches the same entry again, or makes one with exactly those bytes.
+TEST_F(HostFileSystemTest, NamesThatAreNotUtf8PassThroughUnchanged) {
+  temp.write("caf\xe9", "latin-1");
   temp.write("good", "");
-  temp.write("bad-\xff", "");
-  auto listing = files.openListing(temp.text());
-  // Whatever comes first, the bad name ends the listing with an I/O failure.
-  EXPECT_THROW(
-      {
-        while (listing->next()) {
-        }
-      },
-      IoFailure);
+  EXPECT_EQ(list(temp.text()), (std::multiset<Text>{u"caf\xdce9", u"good"}));
+  EXPECT_TRUE(files.attributes(at(u"caf\xdce9"), false).isRegularFile());
+  EXPECT_EQ(files.readFile(at(u"caf\xdce9")), "latin-1");
+  files.createDirectories(at(u"d\xdcfc\xdcdf"));
+  files.copyNoReplace(at(u"caf\xdce9"), at(u"d\xdcfc\xdcdf\\caf\xdce9 copy"));
+  EXPECT_EQ(temp.read("d\xfc\xdf/caf\xe9 copy"), "latin-1");
+  fs::create_symlink("caf\xe9", temp.native() / "link");
+  EXPECT_EQ(files.linkTarget(at(u"link")), u"caf\xdce9");
 }
 
 TEST_F(HostFileSystemTest, TempFolderFollowsTmpdir) {

@@ -14,7 +14,7 @@
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_paths.h"
-#include "text/text.h"
+#include "text/kept_bytes.h"
 
 namespace tessfold::posix {
 namespace {
@@ -180,16 +180,12 @@ Text PosixFileSystem::linkTarget(const Text& path) {
     buffer.resize(buffer.size() * 2);  // the target may have been cut off
   }
   const std::string target(buffer.data(), length);
-  try {
-    if (!target.empty() && target[0] == '/') return toWindowsPath(target);
-    Text relative = decodeUtf8(target);
-    for (char16_t& c : relative) {
-      if (c == u'/') c = u'\\';
-    }
-    return relative;
-  } catch (const IoFailure& failure) {
-    throw IoFailure(path + u": the link's target is not UTF-8", failure);
+  if (!target.empty() && target[0] == '/') return toWindowsPath(target);
+  Text relative = decodeKeepingBytes(target);
+  for (char16_t& c : relative) {
+    if (c == u'/') c = u'\\';
   }
+  return relative;
 }
 
 std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
