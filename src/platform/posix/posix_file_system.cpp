@@ -55,6 +55,19 @@ Descriptor openOrThrow(const std::string& host, int flags, const Text& path, mod
   return fd;
 }
 
+// Opens a file to read it whole, refusing anything but a regular file (links
+// followed) before a byte is read: a named pipe would block the read, or its
+// open, forever, and a device such as /dev/zero never ends. The open does not
+// wait for a pipe's writer and never makes a terminal the launcher's own.
+// Answers the file's status, taken from the open descriptor itself, so that
+// nothing can be put in the file's place between the test and the read.
+Descriptor openRegularFile(const Text& path, struct stat& status) {
+  Descriptor fd = openOrThrow(hostPath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, path);
+  if (::fstat(fd.get(), &status) != 0) throwIoFailure(errno, path);
+  if (!S_ISREG(status.st_mode)) throw IoFailure(path + u": not a regular file");
+  return fd;
+}
+
 void writeAll(int fd, std::string_view bytes, const Text& path) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -193,12 +206,10 @@ std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
 }
 
 std::string PosixFileSystem::readFile(const Text& path) {
-  Descriptor fd = openOrThrow(hostPath(path), O_RDONLY, path);
-  std::string content;
   struct stat status;
-  if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) {
-    content.reserve(static_cast<std::size_t>(status.st_size));
-  }
+  Descriptor fd = openRegularFile(path, status);
+  std::string content;
+  if (status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
   // Left uninitialised: zero-filling it cost more than reading a small file.
   constexpr std::size_t kChunk = 1 << 16;
   const std::unique_ptr<char[]> buffer(new char[kChunk]);
@@ -221,12 +232,9 @@ void PosixFileSystem::createNewFile(const Text& path) {
 }
 
 void PosixFileSystem::copyNoReplace(const Text& source, const Text& target) {
-  const std::string from = hostPath(source);
-  const std::string to = hostPath(target);
-  Descriptor input = openOrThrow(from, O_RDONLY, source);
   struct stat status;
-  if (::fstat(input.get(), &status) != 0) throwIoFailure(errno, source);
-  if (S_ISDIR(status.st_mode)) throwIoFailure(EISDIR, source);
+  Descriptor input = openRegularFile(source, status);
+  const std::string to = hostPath(target);
   struct stat existing;
   if (::lstat(to.c_str(), &existing) == 0) throw FileExistsFailure(target);
 
