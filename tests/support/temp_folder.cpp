@@ -117,7 +117,8 @@ fs::path TempFolder::writeExact(std::string_view relative, std::string_view cont
   const fs::path path = native_ / fs::u8path(relative);
   const std::size_t slash = relative.rfind('/');
   if (slash != std::string_view::npos) mkdirExact(relative.substr(0, slash));
-  const HANDLE file = CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const HANDLE file =
+      CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     throw fs::filesystem_error("cannot create the file", path,
                                std::error_code(static_cast<int>(GetLastError()), std::system_category()));

@@ -55,8 +55,8 @@ TEST(KeptBytes, BytesSurviveTheRoundTrip) {
 }
 
 TEST(KeptBytes, OtherUnpairedSurrogatesAreStillRefused) {
-  for (const std::u16string& text : {std::u16string(u"a\xD800"), std::u16string(u"\xDC7F"),
-                                     std::u16string(u"\xDD00"), std::u16string(u"\xD83D\xDCE9\xDCE9\xD83D")}) {
+  const std::u16string refused[] = {u"a\xD800", u"\xDC7F", u"\xDD00", u"\xD83D\xDCE9\xDCE9\xD83D"};
+  for (const std::u16string& text : refused) {
     EXPECT_THROW(encodeRestoringBytes(text), IoFailure);
   }
   EXPECT_THROW(decodeUtf8("caf\xE9"), IoFailure) << "strict decoding keeps refusing";

@@ -200,9 +200,9 @@ TEST_F(ReleaseDiscoveryOnDiskTest, MissingFolderIsAStateFailureWithTheCause) {
   EXPECT_NE(dynamic_cast<const NoSuchFileFailure*>(failure.cause()), nullptr);
 }
 
-/// Names that a listing can give but that are no plain name. Windows keeps a trailing blank or dot only in the long path
-/// form, and Wine lists such names as they are; the POSIX host can hold any
-/// character but "/".
+/// Names that a listing can give but that are no plain name. Windows keeps a
+/// trailing blank or dot only in the long path form, and Wine lists such
+/// names as they are; the POSIX host can hold any character but "/".
 std::vector<std::string> oddNames() {
 #ifdef _WIN32
   return {"jdk ", "jdk."};
