@@ -26,6 +26,12 @@ struct Joined {
   Text root;
 };
 
+void expectJoined(const Path& joined, const Joined& c) {
+  EXPECT_EQ(joined.text(), c.text);
+  EXPECT_EQ(joined.kind(), c.kind);
+  EXPECT_EQ(joined.root(), c.root);
+}
+
 TEST(PathResolve, JoinsByTheKindOfTheOtherPath) {
   const std::vector<Joined> cases = {
       {u"C:\\a", u"b", u"C:\\a\\b", K::DriveAbsolute, u"C:\\"},
@@ -55,10 +61,7 @@ TEST(PathResolve, JoinsByTheKindOfTheOtherPath) {
   };
   for (const Joined& c : cases) {
     SCOPED_TRACE(trace(c.base, c.other));
-    const Path joined = Path::parse(c.base).resolve(c.other);
-    EXPECT_EQ(joined.text(), c.text);
-    EXPECT_EQ(joined.kind(), c.kind);
-    EXPECT_EQ(joined.root(), c.root);
+    expectJoined(Path::parse(c.base).resolve(c.other), c);
     EXPECT_EQ(Path::parse(c.base).resolve(Path::parse(c.other)).text(), c.text);
   }
 }
@@ -97,10 +100,7 @@ TEST(PathResolveName, AppendsOnePlainNameAsItStands) {
   for (const Joined& c : cases) {
     SCOPED_TRACE(trace(c.base, c.other));
     EXPECT_TRUE(Path::isPlainName(c.other));
-    const Path joined = Path::parse(c.base).resolveName(c.other);
-    EXPECT_EQ(joined.text(), c.text);
-    EXPECT_EQ(joined.kind(), c.kind);
-    EXPECT_EQ(joined.root(), c.root);
+    expectJoined(Path::parse(c.base).resolveName(c.other), c);
   }
 }
 
@@ -150,10 +150,7 @@ TEST(PathResolveSibling, ReplacesTheLastElement) {
   };
   for (const Joined& c : cases) {
     SCOPED_TRACE(trace(c.base, c.other));
-    const Path sibling = Path::parse(c.base).resolveSibling(c.other);
-    EXPECT_EQ(sibling.text(), c.text);
-    EXPECT_EQ(sibling.kind(), c.kind);
-    EXPECT_EQ(sibling.root(), c.root);
+    expectJoined(Path::parse(c.base).resolveSibling(c.other), c);
   }
   EXPECT_THROW(Path::parse(u"C:\\a").resolveSibling(u"a|b"), PathSyntaxFailure);
 }
