@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "exec/launch.h"
-#include "text/text.h"
+#include "text/kept_bytes.h"
 
 #ifdef _WIN32
 
@@ -20,7 +20,8 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   tessfold::launch([argc, argv] {
     std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(tessfold::decodeUtf8(argv[i]));
+    // Bytes that are not UTF-8 are kept, so that the child gets them unchanged.
+    for (int i = 1; i < argc; ++i) args.push_back(tessfold::decodeKeepingBytes(argv[i]));
     return args;
   });
 }

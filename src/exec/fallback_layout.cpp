@@ -38,7 +38,10 @@ std::vector<Path> subfolders(FileSystem& files, const Path& folder) {
   }
   std::vector<Path> result;
   while (const std::optional<Text> name = nextEntry(*listing)) {
-    Path entry = folder.resolve(*name);
+    // A name that cannot be one element of a path is no subfolder, like an
+    // entry whose attributes cannot be read.
+    if (!Path::isPlainName(*name)) continue;
+    Path entry = folder.resolveName(*name);
     if (isFolderFollowingLinks(files, entry)) result.push_back(std::move(entry));
   }
   return result;

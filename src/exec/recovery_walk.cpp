@@ -71,7 +71,9 @@ void walkFileTree(const Path& start, TreeVisitor& visitor) {
       open.pop_back();
       continue;
     }
-    const Path entry = open.back().path.resolve(*name);
+    // A name that cannot be one element of a path cannot be restored under
+    // that name: the walk fails, naming it.
+    const Path entry = open.back().path.resolveName(*name);
     const FileAttributes attributes = files.attributes(entry.text(), false);
     if (isWalkedFolder(attributes)) {
       enter(entry, attributes, open, visitor);

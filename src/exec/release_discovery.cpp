@@ -97,7 +97,10 @@ void search(Walk& walk, const Path& folder) {
     throw StateFailure(cannotDetect(folder) + u"!", failure);
   }
   while (const std::optional<Text> name = nextEntry(*listing)) {
-    const Path entry = folder.resolve(*name);
+    // A name that cannot be one element of a path is passed over, like an
+    // entry whose attributes cannot be read.
+    if (!Path::isPlainName(*name)) continue;
+    const Path entry = folder.resolveName(*name);
     if (isFolderNotSymlink(walk.files, entry)) search(walk, entry);
   }
   walk.path.pop_back();

@@ -42,6 +42,15 @@ class Path {
 
   Path resolve(const Path& other) const;
   Path resolve(std::u16string_view other) const;
+  /// Whether `name` can stand as one element of a path just as it is: not
+  /// empty, no separator, none of the characters that names refuse (below
+  /// U+0020, < > : " | ? *), and no blank or dot at its end, which Windows
+  /// drops from a name.
+  static bool isPlainName(std::u16string_view name) noexcept;
+  /// This path with `name` appended as exactly one element, never read as a
+  /// path text (so "z:jdk" is no drive-relative path here); a
+  /// PathSyntaxFailure naming the joined text when it is not one plain name.
+  Path resolveName(std::u16string_view name) const;
   Path resolveSibling(std::u16string_view other) const;
   Path relativize(const Path& other) const;
   Path normalize() const;

@@ -53,6 +53,20 @@ std::size_t uncNameEnd(std::u16string_view text, std::size_t at) {
   return at;
 }
 
+bool isDroppedAtNameEnd(char16_t c) noexcept { return c == u' ' || c == u'.'; }
+
+/// Where `name` stops being one plain name: its first separator or refused
+/// character, else its last character when Windows would drop it; none for
+/// a plain name. The empty name fails at 0.
+std::optional<std::size_t> notPlainAt(std::u16string_view name) noexcept {
+  if (name.empty()) return 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (isSeparator(name[i]) || isIllegalInName(name[i])) return i;
+  }
+  if (isDroppedAtNameEnd(name.back())) return name.size() - 1;
+  return std::nullopt;
+}
+
 struct Parsed {
   PathKind kind;
   std::size_t rootLength;
@@ -148,6 +162,23 @@ Path Path::parse(std::u16string_view text) {
   Parsed parsed = parseText(text);
   Text root = parsed.text.substr(0, parsed.rootLength);
   return Path(parsed.kind, std::move(root), std::move(parsed.text));
+}
+
+bool Path::isPlainName(std::u16string_view name) noexcept { return !notPlainAt(name); }
+
+Path Path::resolveName(std::u16string_view name) const {
+  TESSFOLD_FRAME(kPathType, "resolveName");
+  Text joined = text_;
+  if (text_.size() != root_.size()) joined += u'\\';
+  const std::size_t nameStart = joined.size();
+  joined += name;
+  if (const std::optional<std::size_t> at = notPlainAt(name)) {
+    if (name.empty()) syntaxFailure(u"Empty name", std::nullopt, joined);
+    const char16_t c = name[*at];
+    syntaxFailure(Text(isDroppedAtNameEnd(c) ? u"Trailing char <" : u"Illegal char <") + c + u">",
+                  nameStart + *at, joined);
+  }
+  return Path(kind_, root_, std::move(joined));
 }
 
 Path Path::parse(const std::optional<Text>& first, std::initializer_list<std::u16string_view> more) {

@@ -4,6 +4,7 @@
 
 #include "failure/failure.h"
 #include "text/upper_case_table.h"
+#include "text/utf8_decoder.h"
 
 namespace tessfold {
 
@@ -76,63 +77,13 @@ bool isSpaceCharacter(char16_t c) noexcept {
 
 namespace {
 
-[[noreturn]] void malformed(std::size_t offset) {
+[[noreturn]] void malformed(std::u16string&, unsigned char, std::size_t offset) {
   throw IoFailure(u"Malformed input: not UTF-8 at byte " + decimalUnsigned(offset));
 }
 
 }  // namespace
 
-std::u16string decodeUtf8(std::string_view bytes) {
-  std::u16string text;
-  text.reserve(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b0 = p[i];
-    if (b0 < 0x80) {
-      text.push_back(b0);
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    char32_t cp;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      length = 2;
-      cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      length = 3;
-      cp = b0 & 0x0F;
-      if (b0 == 0xE0) low = 0xA0;   // no overlong forms
-      if (b0 == 0xED) high = 0x9F;  // no encoded surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      length = 4;
-      cp = b0 & 0x07;
-      if (b0 == 0xF0) low = 0x90;   // no overlong forms
-      if (b0 == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-      malformed(i);  // stray continuation byte, C0, C1, F5..FF
-    }
-    if (i + length > n) malformed(i);
-    for (std::size_t k = 1; k < length; ++k) {
-      const unsigned char b = p[i + k];
-      const unsigned char lo = k == 1 ? low : 0x80;
-      const unsigned char hi = k == 1 ? high : 0xBF;
-      if (b < lo || b > hi) malformed(i);
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      text.push_back(static_cast<char16_t>(cp));
-    }
-    i += length;
-  }
-  return text;
-}
+std::u16string decodeUtf8(std::string_view bytes) { return decodeUtf8With(bytes, malformed); }
 
 namespace {
 

@@ -125,6 +125,25 @@ TEST(HostileLineFiles, RandomBytesFailTheReadingOfEachFile) {
   }
 }
 
+#ifndef _WIN32
+// Nothing ever writes to a named pipe in place of the settings file: a read
+// would wait forever. It is refused at once, naming it.
+TEST(HostileLineFiles, NamedPipeAsTheSettingsFileEndsTheStartAtOnce) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  std::filesystem::remove(installation.path(kSettings));
+  makeNamedPipe(installation.path(kSettings));
+  const WatchedStart start = startWatched(installation);
+  const std::string settings = encodeUtf8(installation.text(kSettings));
+  EXPECT_TRUE(endedWith(start.result, 998, "StateFailure: Could not read ini file '" + settings + "'!\r\n"));
+  EXPECT_NE(start.result.standardError.find("Caused by: IoFailure: " + settings + ": not a regular file\r\n"),
+            std::string::npos)
+      << start.result.standardError;
+  EXPECT_LT(start.result.elapsed, kAtOnce);
+  EXPECT_EQ(start.changes, "");
+}
+#endif
+
 // Random but well-formed text: the first line without "=" fails the split
 // into key and value where a file needs it; launch4j.ini needs none, so its
 // random lines all go to the application unless one holds a NUL.

@@ -15,6 +15,7 @@
 #include "child_record.h"
 #include "hostile_start.h"
 #include "program_run.h"
+#include "text/kept_bytes.h"
 #include "text/text.h"
 #include "tree_snapshot.h"
 
@@ -235,6 +236,97 @@ TEST(HostileNames, NamesOutsideTheBasicMultilingualPlane) {
     EXPECT_EQ(namesBelow(installation.path(launcher)), expected);
   }
 }
+
+// One stray entry beside the runtime that fits, whose name is no plain name:
+// it is passed over, whatever it is. Each folder holds a runtime that would
+// rank first and cannot start, so entering it shows. Windows keeps a trailing
+// blank or dot only in the long path form, and Wine lists such names as they
+// are; "z:jdk-17" read as a path would be the drive-relative "jdk-17".
+TEST(HostileNames, StrayOddNameBesideAFittingRuntimeIsPassedOver) {
+  constexpr std::string_view kBetterRelease =
+      "JAVA_VERSION=\"17.0.9\"\r\nJVM_VARIANT=\"Hotspot\"\r\nOS_ARCH=\"x86_64\"\r\n";
+  const struct {
+    std::string name;
+    bool folder;
+  } cases[] = {
+      {"jdk-17 ", true},
+      {"jdk-17.", true},
+      {"notes.", false},
+#ifndef _WIN32
+      {"notes?.txt", false},
+      {"a|b", true},
+      {"z:jdk-17", true},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation installation;
+    layOutRunnableInstallation(installation);
+    if (c.folder) {
+      installation.folder().writeExact("rt/" + c.name + "/release", kBetterRelease);
+    } else {
+      installation.folder().writeExact("rt/" + c.name, "");
+    }
+    const WatchedStart start = startWatched(installation);
+    EXPECT_TRUE(endedWith(start.result, 9));
+    EXPECT_EQ(start.changes, "");
+    EXPECT_EQ(recordedJavaHome(installation), installation.text("rt/jdk-17"));
+  }
+}
+
+#ifndef _WIN32
+/// The bytes that the launcher gets as `text` and hands on.
+std::string bytesOf(const std::optional<std::u16string>& text) {
+  return text ? encodeRestoringBytes(*text) : "<none>";
+}
+
+// Latin-1 bytes are no UTF-8. They reach the application as they came, and
+// as the launcher logs every element of the child's command line, they reach
+// the exit log too: a lone surrogate there cannot be written as UTF-8, so
+// the log of a start that reaches the application stays empty.
+TEST(HostileNames, BytesThatAreNotUtf8ReachTheApplicationUnchanged) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  installation.setVariable(u"TESSFOLD_LATIN", u"caf\xDCE9");
+  installation.setVariable(u"LATIN_\xDCC9", u"1");
+  ProgramRun run;
+  run.program = installation.appDir() / programFileName("QuorvaneTessfold");
+  run.arguments = {u"caf\xDCE9.txt"};
+  run.environment = installation.environment;
+  run.workingFolder = installation.folder().native();
+  run.timeout = kHostileBound;
+  const WatchedStart start = startWatched(installation, run);
+  EXPECT_TRUE(endedWith(start.result, 9));
+  EXPECT_EQ(start.result.standardError, "Could not start launcher (error='9'!\r\n");
+  EXPECT_EQ(start.changes, "");
+  const ChildRecord record = awaitChildRecord(installation.path("record.txt"));
+  ASSERT_TRUE(record.complete);
+  ASSERT_FALSE(record.arguments.empty());
+  EXPECT_EQ(bytesOf(record.arguments.back()), "caf\xE9.txt");
+  EXPECT_EQ(bytesOf(record.variable(u"TESSFOLD_LATIN")), "caf\xE9");
+  EXPECT_EQ(bytesOf(record.variable(u"LATIN_\xDCC9")), "1");
+  const std::vector<fs::path> logs = installation.exitLogs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(fs::file_size(logs.front()), 0u);
+}
+
+TEST(HostileNames, RuntimeHomeWithALatin1NameIsFoundAndStarted) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  fs::rename(installation.path("rt/jdk-17"), installation.path("rt/jdk-17-caf\xE9"));
+  const WatchedStart start = startWatched(installation);
+  EXPECT_TRUE(endedWith(start.result, 9));
+  EXPECT_EQ(start.changes, "");
+  const ChildRecord record = awaitChildRecord(installation.path("record.txt"));
+  ASSERT_TRUE(record.complete);
+  const std::string home = installation.path("rt").string() + "/jdk-17-caf\xE9";
+  ASSERT_FALSE(record.arguments.empty());
+  EXPECT_EQ(bytesOf(record.arguments.front()), home + "/bin/javaw.exe");
+  std::string windowsHome = "Z:" + home;
+  std::replace(windowsHome.begin(), windowsHome.end(), '/', '\\');
+  EXPECT_EQ(bytesOf(record.variable(u"JAVA_HOME")), windowsHome);
+}
+#endif
 
 }  // namespace
 }  // namespace tessfold::testing

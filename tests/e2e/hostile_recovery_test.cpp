@@ -131,6 +131,38 @@ TEST(HostileRecovery, DanglingLinkInTheRecoveryTreeEndsTheStartNamingIt) {
   EXPECT_FALSE(fs::exists(installation.path(std::string(kLauncherFolder) + "/data/vanished")));
 }
 
+// A named pipe would block its copy forever, and a link to /dev/zero would
+// fill the disk: either ends the start at once with a report naming it, and
+// no temporary file is left behind.
+TEST(HostileRecovery, SpecialFileInTheRecoveryTreeEndsTheStartAtOnce) {
+  if (kWindows) GTEST_SKIP() << "POSIX special files";
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "link to /dev/zero");
+    Installation installation;
+    layOutRunnableInstallation(installation);
+    const std::map<std::string, std::string> shipped = {{"lib/a.bin", randomBytes(3000, 1)},
+                                                        {"lib/z.bin", randomBytes(300, 2)}};
+    for (const auto& [name, bytes] : shipped) installation.write("app/recovery/" + name, bytes);
+    const fs::path special = installation.path("app/recovery/lib/special");
+    if (pipe) {
+      makeNamedPipe(special);
+    } else {
+      fs::create_symlink("/dev/zero", special);
+    }
+
+    const WatchedStart start = startWatched(installation);
+    EXPECT_TRUE(endedWith(start.result, 998,
+                          "IoFailure: " + encodeUtf8(installation.text("app/recovery/lib/special")) +
+                              ": not a regular file\r\n"));
+    EXPECT_LT(start.result.elapsed, kAtOnce);
+    EXPECT_EQ(start.changes, "");
+    // Which files came before it depends on the listing's order.
+    EXPECT_TRUE(onlyExpectedFilesIn(installation, shipped));
+    const fs::path target = installation.path(std::string(kLauncherFolder) + "/lib/special");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+  }
+}
+
 /// The change lines left when those that say a deleted entry (given by its
 /// path below the recovery folder) is gone are taken out.
 std::string changesBesides(const std::string& changes, const std::set<std::string>& deleted) {

@@ -5,6 +5,10 @@
 #include "program_run.h"
 #include "text/text.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace tessfold::testing {
 
 namespace fs = std::filesystem;
@@ -61,6 +65,14 @@ std::string randomBytes(std::size_t count, std::uint64_t seed) {
   std::string bytes(count, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
   return bytes;
+}
+
+void makeNamedPipe(const fs::path& file) {
+#ifdef _WIN32
+  ADD_FAILURE() << "no named pipe in a folder on Windows: " << file.string();
+#else
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+#endif
 }
 
 void layOutRunnableInstallation(Installation& installation) {

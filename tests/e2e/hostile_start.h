@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ namespace tessfold::testing {
 /// Long enough for a loaded machine and a sanitizer build; a start that needs
 /// longer has hung as far as a user can tell.
 inline constexpr std::chrono::seconds kHostileBound{90};
+/// How soon a start that meets something it refuses outright ends.
+inline constexpr std::chrono::seconds kAtOnce{1};
 
 /// A start of the installation's launcher together with what it changed
 /// among the entries that stood below the temporary folder before it.
@@ -50,6 +53,10 @@ std::string randomBytes(std::size_t count, std::uint64_t seed);
 /// rt/jdk-17 whose javaw.exe is the recording child, writing to record.txt.
 /// The child ends at once, so such a start ends with 9.
 void layOutRunnableInstallation(Installation& installation);
+
+/// Makes a named pipe at `file` (POSIX only). Nothing ever writes to it, so a
+/// read that waited for its content would wait forever.
+void makeNamedPipe(const std::filesystem::path& file);
 
 /// The launch4j.ini lines that make the runtime of layOutRunnableInstallation fit.
 inline constexpr std::string_view kFittingLauncherLines =

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "text/kept_bytes.h"
 #include "text/text.h"
 
 namespace tessfold::testing {
@@ -31,7 +32,9 @@ std::u16string unescaped(std::string_view value) {
       throw std::invalid_argument("bad escape in child record");
     }
   }
-  return decodeUtf8(bytes);
+  // The POSIX child records the bytes it got: those that are not UTF-8 are
+  // kept as the launcher keeps them.
+  return decodeKeepingBytes(bytes);
 }
 
 std::string plain(std::string_view value) { return encodeUtf8(unescaped(value)); }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "temp_folder.h"
-#include "text/text.h"
+#include "text/kept_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -172,7 +172,8 @@ ProgramResult runProgram(const ProgramRun& run) {
   CloseHandle(process.hProcess);
 #else
   std::vector<std::string> argumentBytes{run.program.string()};
-  for (const auto& argument : run.arguments) argumentBytes.push_back(encodeUtf8(argument));
+  // Kept bytes (U+DC80 + byte) are handed over as those bytes, as the launcher does.
+  for (const auto& argument : run.arguments) argumentBytes.push_back(encodeRestoringBytes(argument));
   std::vector<char*> argv;
   for (auto& argument : argumentBytes) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -180,7 +181,9 @@ ProgramResult runProgram(const ProgramRun& run) {
   std::vector<std::string> environmentBytes;
   std::vector<char*> envp;
   if (run.environment) {
-    for (const auto& [name, value] : *run.environment) environmentBytes.push_back(encodeUtf8(name + u"=" + value));
+    for (const auto& [name, value] : *run.environment) {
+      environmentBytes.push_back(encodeRestoringBytes(name + u"=" + value));
+    }
     for (auto& entry : environmentBytes) envp.push_back(entry.data());
     envp.push_back(nullptr);
   }

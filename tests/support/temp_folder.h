@@ -31,6 +31,11 @@ class TempFolder {
   std::filesystem::path write(std::string_view relative, std::string_view content) const;
   /// Creates a folder below the folder, with parents.
   std::filesystem::path mkdir(std::string_view relative) const;
+  /// `write` and `mkdir` with every name kept exactly as given: Windows drops
+  /// a trailing blank or dot from a name unless the path is given in its long
+  /// form ("\\?\"), which these use (the parents are made as by `mkdir`).
+  std::filesystem::path writeExact(std::string_view relative, std::string_view content) const;
+  std::filesystem::path mkdirExact(std::string_view relative) const;
   /// Reads a file below the folder; "" when missing.
   std::string read(std::string_view relative) const;
 

@@ -155,6 +155,22 @@ TEST_F(FallbackLayoutOnDiskTest, SingleSubfolderOrTheFolderWithBin) {
   EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\missing")), std::nullopt);
 }
 
+// Beside one subfolder, folders whose names are no plain name do not count:
+// it stays the only one. Windows keeps a trailing blank or dot only in the
+// long path form, and Wine lists such names as they are. "z:jdk" read as a
+// path would be "jdk" a second time.
+TEST_F(FallbackLayoutOnDiskTest, FolderThatIsNotOnePlainNameDoesNotCount) {
+  temp.mkdir("v/jdk");
+#ifdef _WIN32
+  const std::vector<std::string> odd = {"bin ", "lib."};
+#else
+  const std::vector<std::string> odd = {"z:jdk", "a?b", "a\\b", "bin ", "lib."};
+#endif
+  for (const std::string& name : odd) temp.mkdirExact("v/" + name);
+  Exec exec({});
+  EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\v")), Path::parse(temp.text() + u"\\v\\jdk"));
+}
+
 #ifndef _WIN32
 TEST_F(FallbackLayoutOnDiskTest, SymbolicLinkToAFolderCountsAsASubfolder) {
   temp.mkdir("target");

@@ -15,6 +15,7 @@
 #include "text/text.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -345,17 +346,47 @@ TEST_F(HostFileSystemTest, PathsOffDriveZAreMissing) {
   }
 }
 
-TEST_F(HostFileSystemTest, ListingReportsANameThatIsNotUtf8) {
+// Latin-1 bytes, which are no UTF-8: each is kept as U+DC80 + byte, and the
+// text reaches the same entry again, or makes one with exactly those bytes.
+TEST_F(HostFileSystemTest, NamesThatAreNotUtf8PassThroughUnchanged) {
+  temp.write("caf\xe9", "latin-1");
   temp.write("good", "");
-  temp.write("bad-\xff", "");
-  auto listing = files.openListing(temp.text());
-  // Whatever comes first, the bad name ends the listing with an I/O failure.
-  EXPECT_THROW(
-      {
-        while (listing->next()) {
+  EXPECT_EQ(list(temp.text()), (std::multiset<Text>{u"caf\xdce9", u"good"}));
+  EXPECT_TRUE(files.attributes(at(u"caf\xdce9"), false).isRegularFile());
+  EXPECT_EQ(files.readFile(at(u"caf\xdce9")), "latin-1");
+  files.createDirectories(at(u"d\xdcfc\xdcdf"));
+  files.copyNoReplace(at(u"caf\xdce9"), at(u"d\xdcfc\xdcdf\\caf\xdce9 copy"));
+  EXPECT_EQ(temp.read("d\xfc\xdf/caf\xe9 copy"), "latin-1");
+  fs::create_symlink("caf\xe9", temp.native() / "link");
+  EXPECT_EQ(files.linkTarget(at(u"link")), u"caf\xdce9");
+}
+
+/// Creates a named pipe; nothing ever writes to it, so a read would wait forever.
+void makeNamedPipe(const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
+
+// A named pipe would block the read (or the open) forever and /dev/zero never
+// ends: both are refused before a byte is read, and a copy leaves nothing.
+TEST_F(HostFileSystemTest, ReadingOrCopyingRefusesAnythingButARegularFile) {
+  makeNamedPipe(temp.native() / "pipe");
+  fs::create_symlink("/dev/zero", temp.native() / "to-zero");
+  temp.mkdir("folder");
+  temp.write("target-folder/keep", "");
+  for (const Text& source : {at(u"pipe"), at(u"to-zero"), Text(u"Z:\\dev\\zero"), at(u"folder")}) {
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(encodeUtf8(source) + (copy ? " copied" : " read"));
+      const auto failure = failureOf<IoFailure>([&] {
+        if (copy) {
+          files.copyNoReplace(source, at(u"target-folder\\copy"));
+        } else {
+          files.readFile(source);
         }
-      },
-      IoFailure);
+      });
+      ASSERT_TRUE(failure);
+      EXPECT_STREQ(failure->kindName(), "IoFailure");
+      EXPECT_EQ(failure->message(), source + u": not a regular file");
+    }
+  }
+  EXPECT_EQ(list(at(u"target-folder")), (std::multiset<Text>{u"keep"}));
 }
 
 TEST_F(HostFileSystemTest, TempFolderFollowsTmpdir) {

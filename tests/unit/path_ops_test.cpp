@@ -26,6 +26,12 @@ struct Joined {
   Text root;
 };
 
+void expectJoined(const Path& joined, const Joined& c) {
+  EXPECT_EQ(joined.text(), c.text);
+  EXPECT_EQ(joined.kind(), c.kind);
+  EXPECT_EQ(joined.root(), c.root);
+}
+
 TEST(PathResolve, JoinsByTheKindOfTheOtherPath) {
   const std::vector<Joined> cases = {
       {u"C:\\a", u"b", u"C:\\a\\b", K::DriveAbsolute, u"C:\\"},
@@ -55,10 +61,7 @@ TEST(PathResolve, JoinsByTheKindOfTheOtherPath) {
   };
   for (const Joined& c : cases) {
     SCOPED_TRACE(trace(c.base, c.other));
-    const Path joined = Path::parse(c.base).resolve(c.other);
-    EXPECT_EQ(joined.text(), c.text);
-    EXPECT_EQ(joined.kind(), c.kind);
-    EXPECT_EQ(joined.root(), c.root);
+    expectJoined(Path::parse(c.base).resolve(c.other), c);
     EXPECT_EQ(Path::parse(c.base).resolve(Path::parse(c.other)).text(), c.text);
   }
 }
@@ -84,6 +87,54 @@ TEST(PathResolve, BadTextFailsInParse) {
   }
 }
 
+// A listed name is one element as it stands: it is never read as a path, so
+// neither a drive nor a separator in it can lead elsewhere.
+TEST(PathResolveName, AppendsOnePlainNameAsItStands) {
+  const std::vector<Joined> cases = {
+      {u"C:\\rt", u"jdk", u"C:\\rt\\jdk", K::DriveAbsolute, u"C:\\"},
+      {u"C:\\", u"jdk", u"C:\\jdk", K::DriveAbsolute, u"C:\\"},
+      {u"\\\\h\\s\\", u" lead.x", u"\\\\h\\s\\ lead.x", K::Unc, u"\\\\h\\s\\"},
+      {u"D:a", u".hidden", u"D:a\\.hidden", K::DriveRelative, u"D:"},
+      {u"", u"caf\xDCE9", u"caf\xDCE9", K::Relative, u""},
+  };
+  for (const Joined& c : cases) {
+    SCOPED_TRACE(trace(c.base, c.other));
+    EXPECT_TRUE(Path::isPlainName(c.other));
+    expectJoined(Path::parse(c.base).resolveName(c.other), c);
+  }
+}
+
+TEST(PathResolveName, RefusesWhatIsNotOnePlainNameNamingTheJoinedText) {
+  const struct {
+    Text name;
+    Text message;
+  } cases[] = {
+      {u"z:jdk", u"Illegal char <:> at index 7: C:\\rt\\z:jdk"},
+      {u"notes?.txt", u"Illegal char <?> at index 11: C:\\rt\\notes?.txt"},
+      {u"a|b", u"Illegal char <|> at index 7: C:\\rt\\a|b"},
+      {u"a\\b", u"Illegal char <\\> at index 7: C:\\rt\\a\\b"},
+      {u"a/b", u"Illegal char </> at index 7: C:\\rt\\a/b"},
+      {u"jdk ", u"Trailing char < > at index 9: C:\\rt\\jdk "},
+      {u"jdk.", u"Trailing char <.> at index 9: C:\\rt\\jdk."},
+      {u"..", u"Trailing char <.> at index 7: C:\\rt\\.."},
+      {u"", u"Empty name: C:\\rt\\"},
+      {u"tab\there", u"Illegal char <\t> at index 9: C:\\rt\\tab\there"},
+      {u"*", u"Illegal char <*> at index 6: C:\\rt\\*"},
+      {u"a<b>", u"Illegal char <<> at index 7: C:\\rt\\a<b>"},
+      {u"\"q\"", u"Illegal char <\"> at index 6: C:\\rt\\\"q\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(trace(c.name));
+    EXPECT_FALSE(Path::isPlainName(c.name));
+    try {
+      Path::parse(u"C:\\rt").resolveName(c.name);
+      ADD_FAILURE() << "joined";
+    } catch (const PathSyntaxFailure& failure) {
+      EXPECT_EQ(failure.message(), c.message);
+    }
+  }
+}
+
 TEST(PathResolveSibling, ReplacesTheLastElement) {
   const std::vector<Joined> cases = {
       {u"C:\\a\\b", u"x", u"C:\\a\\x", K::DriveAbsolute, u"C:\\"},
@@ -99,10 +150,7 @@ TEST(PathResolveSibling, ReplacesTheLastElement) {
   };
   for (const Joined& c : cases) {
     SCOPED_TRACE(trace(c.base, c.other));
-    const Path sibling = Path::parse(c.base).resolveSibling(c.other);
-    EXPECT_EQ(sibling.text(), c.text);
-    EXPECT_EQ(sibling.kind(), c.kind);
-    EXPECT_EQ(sibling.root(), c.root);
+    expectJoined(Path::parse(c.base).resolveSibling(c.other), c);
   }
   EXPECT_THROW(Path::parse(u"C:\\a").resolveSibling(u"a|b"), PathSyntaxFailure);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,39 @@ TEST_F(RecoveryTest, MissingRecoveryFolderFailsNamingIt) {
     EXPECT_EQ(failure.message(), disk.text() + u"\\bin\\recovery");
   }
   EXPECT_FALSE(fs::exists(disk.native() / "inst"));
+}
+
+// A name that cannot be one element of a path cannot be restored under that
+// name: the walk fails, naming the entry, and makes nothing for it. Windows
+// keeps a trailing blank only in the long path form, and Wine lists such a
+// name as it is.
+TEST_F(RecoveryTest, EntryThatIsNotOnePlainNameFailsNamingIt) {
+  const struct {
+    std::string name;  // below the recovery folder
+    const char16_t* reason;
+    char16_t refused;
+  } cases[] = {
+      {"lib/trailing ", u"Trailing char < >", u' '},
+#ifndef _WIN32
+      {"notes?.txt", u"Illegal char <?>", u'?'},
+      {"z:jar", u"Illegal char <:>", u':'},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk.writeExact("bin/recovery/" + c.name, "shipped");
+    Text entry = disk.text() + u"\\bin\\recovery\\" + decodeUtf8(c.name);
+    std::replace(entry.begin(), entry.end(), u'/', u'\\');
+    try {
+      recover();
+      ADD_FAILURE() << "no failure";
+    } catch (const PathSyntaxFailure& failure) {
+      EXPECT_EQ(failure.message(), Text(c.reason) + u" at index " + decimalUnsigned(entry.rfind(c.refused)) +
+                                       u": " + entry);
+    }
+    for (const auto& [name, content] : snapshot(launcher())) EXPECT_EQ(content, "<dir>") << name;
+    testing::removeTree(recovery());
+  }
 }
 
 TEST_F(RecoveryTest, RecoveryThatIsAFileIsCopiedOnlyToAMissingLauncherFolder) {

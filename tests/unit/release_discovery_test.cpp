@@ -200,6 +200,32 @@ TEST_F(ReleaseDiscoveryOnDiskTest, MissingFolderIsAStateFailureWithTheCause) {
   EXPECT_NE(dynamic_cast<const NoSuchFileFailure*>(failure.cause()), nullptr);
 }
 
+/// Names that a listing can give but that are no plain name. Windows keeps a
+/// trailing blank or dot only in the long path form, and Wine lists such
+/// names as they are; the POSIX host can hold any character but "/".
+std::vector<std::string> oddNames() {
+#ifdef _WIN32
+  return {"jdk ", "jdk."};
+#else
+  return {"a|b", "z:jdk", "a\\b", "<x>", "jdk ", "jdk."};
+#endif
+}
+
+// One stray name must not end every start: it is passed over like an entry
+// whose attributes cannot be read, a runtime home inside or not. "z:jdk" read
+// as a path would be the drive-relative "jdk" and find that runtime twice.
+TEST_F(ReleaseDiscoveryOnDiskTest, EntryThatIsNotOnePlainNameIsPassedOver) {
+  temp.write("rt/jdk/release", "");
+  for (const std::string& name : oddNames()) temp.writeExact("rt/" + name + "/release", "");
+  temp.writeExact("rt/notes.", "");
+#ifndef _WIN32
+  temp.write("rt/notes?.txt", "");
+#endif
+  Exec exec({});
+  EXPECT_EQ(textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt"))),
+            (Texts{temp.text() + u"\\rt\\jdk\\release"}));
+}
+
 #ifndef _WIN32
 TEST_F(ReleaseDiscoveryOnDiskTest, SymbolicLinkToAFolderIsNotEnteredButAReleaseLinkCounts) {
   temp.write("elsewhere/jdk/release", "");

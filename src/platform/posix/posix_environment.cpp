@@ -9,27 +9,12 @@
 
 #include "failure/failure.h"
 #include "platform/posix/posix_paths.h"
+#include "text/kept_bytes.h"
 #include "text/text.h"
 
 extern char** environ;
 
 namespace tessfold::posix {
-namespace {
-
-// A variable whose bytes are not UTF-8 cannot be named by the launcher; it is
-// handed on to the child with U+FFFD in place of the bad bytes.
-std::u16string decodeLenient(std::string_view bytes) {
-  try {
-    return decodeUtf8(bytes);
-  } catch (const IoFailure&) {
-    std::u16string text;
-    for (unsigned char c : bytes) text.push_back(c < 0x80 ? c : u'\uFFFD');
-    return text;
-  }
-}
-
-}  // namespace
-
 std::vector<std::pair<Text, Text>> PosixEnvironment::all() {
   std::vector<std::pair<Text, Text>> variables;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
@@ -38,7 +23,9 @@ std::vector<std::pair<Text, Text>> PosixEnvironment::all() {
     // first "=" after the first character.
     const std::size_t equals = text.find('=', 1);
     if (equals == std::string_view::npos) continue;
-    variables.emplace_back(decodeLenient(text.substr(0, equals)), decodeLenient(text.substr(equals + 1)));
+    // Bytes that are not UTF-8 are kept, so that the child gets them unchanged.
+    variables.emplace_back(decodeKeepingBytes(text.substr(0, equals)),
+                           decodeKeepingBytes(text.substr(equals + 1)));
   }
   return variables;
 }

@@ -14,7 +14,7 @@
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_paths.h"
-#include "text/text.h"
+#include "text/kept_bytes.h"
 
 namespace tessfold::posix {
 namespace {
@@ -52,6 +52,19 @@ class Descriptor {
 Descriptor openOrThrow(const std::string& host, int flags, const Text& path, mode_t mode = 0666) {
   Descriptor fd(::open(host.c_str(), flags | O_CLOEXEC, mode));
   if (!fd.valid()) throwIoFailure(errno, path);
+  return fd;
+}
+
+// Opens a file to read it whole, refusing anything but a regular file (links
+// followed) before a byte is read: a named pipe would block the read, or its
+// open, forever, and a device such as /dev/zero never ends. The open does not
+// wait for a pipe's writer and never makes a terminal the launcher's own.
+// Answers the file's status, taken from the open descriptor itself, so that
+// nothing can be put in the file's place between the test and the read.
+Descriptor openRegularFile(const Text& path, struct stat& status) {
+  Descriptor fd = openOrThrow(hostPath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, path);
+  if (::fstat(fd.get(), &status) != 0) throwIoFailure(errno, path);
+  if (!S_ISREG(status.st_mode)) throw IoFailure(path + u": not a regular file");
   return fd;
 }
 
@@ -180,16 +193,12 @@ Text PosixFileSystem::linkTarget(const Text& path) {
     buffer.resize(buffer.size() * 2);  // the target may have been cut off
   }
   const std::string target(buffer.data(), length);
-  try {
-    if (!target.empty() && target[0] == '/') return toWindowsPath(target);
-    Text relative = decodeUtf8(target);
-    for (char16_t& c : relative) {
-      if (c == u'/') c = u'\\';
-    }
-    return relative;
-  } catch (const IoFailure& failure) {
-    throw IoFailure(path + u": the link's target is not UTF-8", failure);
+  if (!target.empty() && target[0] == '/') return toWindowsPath(target);
+  Text relative = decodeKeepingBytes(target);
+  for (char16_t& c : relative) {
+    if (c == u'/') c = u'\\';
   }
+  return relative;
 }
 
 std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
@@ -197,12 +206,10 @@ std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
 }
 
 std::string PosixFileSystem::readFile(const Text& path) {
-  Descriptor fd = openOrThrow(hostPath(path), O_RDONLY, path);
-  std::string content;
   struct stat status;
-  if (::fstat(fd.get(), &status) == 0 && status.st_size > 0) {
-    content.reserve(static_cast<std::size_t>(status.st_size));
-  }
+  Descriptor fd = openRegularFile(path, status);
+  std::string content;
+  if (status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
   // Left uninitialised: zero-filling it cost more than reading a small file.
   constexpr std::size_t kChunk = 1 << 16;
   const std::unique_ptr<char[]> buffer(new char[kChunk]);
@@ -225,12 +232,9 @@ void PosixFileSystem::createNewFile(const Text& path) {
 }
 
 void PosixFileSystem::copyNoReplace(const Text& source, const Text& target) {
-  const std::string from = hostPath(source);
-  const std::string to = hostPath(target);
-  Descriptor input = openOrThrow(from, O_RDONLY, source);
   struct stat status;
-  if (::fstat(input.get(), &status) != 0) throwIoFailure(errno, source);
-  if (S_ISDIR(status.st_mode)) throwIoFailure(EISDIR, source);
+  Descriptor input = openRegularFile(source, status);
+  const std::string to = hostPath(target);
   struct stat existing;
   if (::lstat(to.c_str(), &existing) == 0) throw FileExistsFailure(target);
 

@@ -8,19 +8,10 @@
 
 #include "failure/failure.h"
 #include "platform/posix/posix_file_errors.h"
+#include "text/kept_bytes.h"
 #include "text/text.h"
 
 namespace tessfold::posix {
-namespace {
-
-// The name as far as it can be shown: every byte outside ASCII becomes U+FFFD.
-Text shownName(std::string_view name) {
-  Text text;
-  for (unsigned char c : name) text.push_back(c < 0x80 ? c : u'\uFFFD');
-  return text;
-}
-
-}  // namespace
 
 PosixListing::PosixListing(const Text& folder) : folder_(folder), stream_(nullptr) {
   const std::string host = hostPath(folder);
@@ -48,11 +39,7 @@ std::optional<Text> PosixListing::next() {
     }
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    try {
-      return decodeUtf8(name);
-    } catch (const IoFailure& failure) {
-      throw IoFailure(folder_ + u": an entry's name is not UTF-8: " + shownName(name), failure);
-    }
+    return decodeKeepingBytes(name);
   }
 }
 

@@ -16,9 +16,8 @@ class PosixListing final : public Listing {
   PosixListing(const PosixListing&) = delete;
   PosixListing& operator=(const PosixListing&) = delete;
 
-  /// A name that is not UTF-8 cannot be named by the launcher in any later
-  /// call, so it is reported as a failure to read the listing rather than
-  /// passed over: a silently missing entry would go unnoticed.
+  /// A name's bytes that are not UTF-8 are kept as U+DC80 + byte, so that
+  /// the name reaches the same entry when it goes back to the system.
   std::optional<Text> next() override;
 
  private:

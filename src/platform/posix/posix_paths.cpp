@@ -1,6 +1,6 @@
 #include "platform/posix/posix_paths.h"
 
-#include "text/text.h"
+#include "text/kept_bytes.h"
 
 namespace tessfold::posix {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 std::string hostForm(std::u16string_view rest) {
-  std::string path = encodeUtf8(rest);
+  std::string path = encodeRestoringBytes(rest);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
@@ -35,7 +35,7 @@ std::optional<std::string> toPosixPath(const std::u16string& windowsPath) {
 }
 
 std::u16string toWindowsPath(const std::string& posixPath) {
-  std::u16string path = u"Z:" + decodeUtf8(posixPath);
+  std::u16string path = u"Z:" + decodeKeepingBytes(posixPath);
   for (char16_t& c : path) {
     if (c == u'/') c = u'\\';
   }

@@ -9,11 +9,10 @@ namespace tessfold::posix {
 
 /// "Z:\a\b" (either separator, either letter case) to "/a/b"; rooted and
 /// relative texts ("\a", "a\b") as on drive Z:; nothing for another drive or
-/// a UNC path. A text that cannot be encoded (an
-/// unpaired surrogate) names no host file: an IoFailure.
+/// a UNC path. Kept bytes (U+DC80 + byte) become their bytes again; a text
+/// with any other unpaired surrogate names no host file: an IoFailure.
 std::optional<std::string> toPosixPath(const std::u16string& windowsPath);
-/// "/a/b" to "Z:\a\b"; the bytes are decoded as UTF-8 (an IoFailure when they
-/// are not).
+/// "/a/b" to "Z:\a\b"; bytes that are not UTF-8 are kept as U+DC80 + byte.
 std::u16string toWindowsPath(const std::string& posixPath);
 
 }  // namespace tessfold::posix

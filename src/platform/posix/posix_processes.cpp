@@ -21,6 +21,7 @@
 #include "failure/failure.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_paths.h"
+#include "text/kept_bytes.h"
 #include "text/text.h"
 
 namespace tessfold::posix {
@@ -153,11 +154,11 @@ std::unique_ptr<Child> PosixProcesses::start(const ChildDescription& description
 
   std::vector<std::string> arguments{program};
   for (std::size_t i = 1; i < description.command.size(); ++i) {
-    arguments.push_back(encodeUtf8(description.command[i]));
+    arguments.push_back(encodeRestoringBytes(description.command[i]));
   }
   std::vector<std::string> variables;
   for (const auto& [name, value] : environmentBlockEntries(description.environment, std::nullopt)) {
-    variables.push_back(encodeUtf8(name) + "=" + encodeUtf8(value));
+    variables.push_back(encodeRestoringBytes(name) + "=" + encodeRestoringBytes(value));
   }
 
   int ends[2];
