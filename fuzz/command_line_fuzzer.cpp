@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "exec/command_line_text.h"
-#include "failure/failure.h"
+#include "platform/command_line_text.h"
+#include "base/failure.h"
 #include "fuzz_support.h"
 
 namespace tessfold::fuzz {

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "exec/path_utils.h"
-#include "failure/failure.h"
+#include "exec/process_state.h"
+#include "base/failure.h"
 #include "fake_platform.h"
 #include "fuzz_support.h"
 #include "path/path.h"
@@ -86,7 +87,7 @@ Path expectedPath(const Path& base, const std::u16string& text, const Variables&
       }
     }
   }
-  return result.normalize().toAbsolutePath();
+  return result.normalize().toAbsolutePath(runFolders());
 }
 
 struct Outcome {

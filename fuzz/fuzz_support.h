@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 
 namespace tessfold::fuzz {
 

@@ -7,7 +7,7 @@
 add_library(tessfold_fuzz_platform STATIC ${CMAKE_SOURCE_DIR}/tests/support/fake_platform.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/fake_file_system.cpp)
 target_include_directories(tessfold_fuzz_platform PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(tessfold_fuzz_platform PUBLIC tessfold_core tessfold_platform GTest::gtest)
+target_link_libraries(tessfold_fuzz_platform PUBLIC tessfold_core tessfold_backend GTest::gtest)
 
 file(GLOB TESSFOLD_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzzer.cpp)
 add_custom_target(fuzzers)

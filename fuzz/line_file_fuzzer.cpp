@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "fake_platform.h"
 #include "fuzz_support.h"
-#include "text/line_file.h"
-#include "text/text.h"
+#include "exec/line_file.h"
+#include "base/text.h"
 
 namespace tessfold::fuzz {
 namespace {
@@ -153,7 +153,7 @@ class Reader {
   std::optional<std::vector<std::u16string>> read(std::string_view bytes, CommentRule comments) {
     fake_.files.addFile(kFile, std::string(bytes));
     try {
-      return readLines(kFile, comments);
+      return readLines(fake_.files, kFile, comments);
     } catch (const IoFailure& failure) {
       FUZZ_CHECK(std::string_view(failure.kindName()) == "IoFailure", failure.kindName());
       return std::nullopt;

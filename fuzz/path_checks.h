@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "fuzz_support.h"
 #include "path/path.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "fuzz_support.h"
 #include "path/path.h"
 #include "path_checks.h"

@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "exec/launch.h"
-#include "text/kept_bytes.h"
+#include "platform/platform.h"
+#include "base/kept_bytes.h"
 
 #ifdef _WIN32
 
 int wmain(int argc, wchar_t** argv) {
+  tessfold::installPlatform(tessfold::hostPlatform());
   tessfold::launch([argc, argv] {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
@@ -18,6 +20,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 
 int main(int argc, char** argv) {
+  tessfold::installPlatform(tessfold::hostPlatform());
   tessfold::launch([argc, argv] {
     std::vector<std::u16string> args;
     // Bytes that are not UTF-8 are kept, so that the child gets them unchanged.

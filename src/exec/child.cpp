@@ -1,9 +1,9 @@
 #include "exec/child_start.h"
-#include "exec/command_line_text.h"
+#include "platform/command_line_text.h"
 #include "exec/exec.h"
 #include "exec/process_state.h"
 #include "platform/platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 

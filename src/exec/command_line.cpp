@@ -1,6 +1,6 @@
 #include "exec/exec.h"
 #include "exec/process_state.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "exec/process_state.h"
-#include "failure/report.h"
+#include "base/report.h"
 #include "platform/platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "path/path.h"
 #include "platform/process.h"
 

@@ -7,9 +7,9 @@
 
 #include "exec/exec.h"
 #include "exec/process_state.h"
-#include "failure/frames.h"
+#include "base/frames.h"
 #include "platform/platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

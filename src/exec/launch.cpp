@@ -7,7 +7,7 @@
 #include "exec/child_start.h"
 #include "exec/exec.h"
 #include "platform/platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -2,6 +2,7 @@
 // folders (each recorded as a diagnostic line when first computed), the
 // application jar and the per-user log folder.
 #include "exec/exec.h"
+#include "exec/process_state.h"
 #include "platform/platform.h"
 
 namespace tessfold {
@@ -32,7 +33,7 @@ const Path& Exec::getLauncherDir() {
 
 Text Exec::getLauncherJar() {
   TESSFOLD_FRAME(kExecType, "getLauncherJar");
-  return getLauncherDir().resolve(u"quorvane-tessfold.jar").normalize().toAbsolutePath().text();
+  return getLauncherDir().resolve(u"quorvane-tessfold.jar").normalize().toAbsolutePath(runFolders()).text();
 }
 
 const Path& Exec::getJavaDir() {
@@ -53,7 +54,7 @@ Path Exec::getLogDir() {
     platform().files.createDirectories(folder.text());
     return folder;
   } catch (const IoFailure&) {
-    return Path::parse(environment.get(u"TEMP"), {}).toAbsolutePath();
+    return Path::parse(environment.get(u"TEMP"), {}).toAbsolutePath(runFolders());
   }
 }
 

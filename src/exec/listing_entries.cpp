@@ -1,6 +1,6 @@
 #include "exec/listing_entries.h"
 
-#include "failure/failure.h"
+#include "base/failure.h"
 
 namespace tessfold {
 

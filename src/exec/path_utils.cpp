@@ -1,4 +1,5 @@
 #include "exec/path_utils.h"
+#include "exec/process_state.h"
 
 #include <optional>
 
@@ -72,7 +73,7 @@ Path PathUtils::addEnvResolvedPath(const Path& base, std::u16string_view text) {
   } else if (position < text.size()) {
     result = joinElements(std::move(result), text.substr(position));
   }
-  return result.normalize().toAbsolutePath();
+  return result.normalize().toAbsolutePath(runFolders());
 }
 
 Path Exec::resolvePropertyPath(const Text& key) {

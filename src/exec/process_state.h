@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "exec/run_folders.h"
+#include "path/path.h"
+
 namespace tessfold {
 
 using Text = std::u16string;
@@ -23,10 +26,14 @@ struct ProcessState {
   std::optional<Text> setupVersion;
   /// The system's temporary folder, asked of the platform once, on first use.
   std::optional<Text> tempFolder;
+  /// The working folder, asked of the platform once, on first use.
+  std::optional<Path> workingFolder;
 };
 
 /// The state of this process.
 ProcessState& processState();
+/// The current folders of this run.
+RunFolders runFolders();
 /// Back to the state at start (for tests only).
 void resetProcessStateForTests();
 

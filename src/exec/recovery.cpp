@@ -3,7 +3,7 @@
 #include "exec/exec.h"
 #include "exec/recovery_visitor.h"
 #include "exec/recovery_walk.h"
-#include "failure/frames.h"
+#include "base/frames.h"
 
 namespace tessfold {
 

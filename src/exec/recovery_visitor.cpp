@@ -1,7 +1,7 @@
 #include "exec/recovery_visitor.h"
 
-#include "failure/failure.h"
-#include "failure/frames.h"
+#include "base/failure.h"
+#include "base/frames.h"
 #include "platform/platform.h"
 
 namespace tessfold {

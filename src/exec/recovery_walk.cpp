@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "failure/failure.h"
-#include "failure/frames.h"
+#include "base/failure.h"
+#include "base/frames.h"
 #include "platform/platform.h"
 
 namespace tessfold {

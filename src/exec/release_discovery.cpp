@@ -8,7 +8,7 @@
 #include "exec/exec.h"
 #include "exec/listing_entries.h"
 #include "platform/platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

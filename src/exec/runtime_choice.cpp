@@ -1,4 +1,5 @@
 #include "exec/runtime_choice.h"
+#include "exec/process_state.h"
 
 #include <string_view>
 #include <utility>
@@ -123,7 +124,7 @@ std::optional<Path> Exec::getJavaHome() {
                                  .resolve(u"x64")
                                  .resolve(required(getLauncherProperty(kJavaVersionKey)))
                                  .normalize()
-                                 .toAbsolutePath();
+                                 .toAbsolutePath(runFolders());
   return detectJreDir(versionFolder);
 }
 

@@ -1,6 +1,7 @@
 // The settings file QuorvaneTessfold.ini beside the executable.
 #include "exec/exec.h"
-#include "text/line_file.h"
+#include "exec/line_file.h"
+#include "platform/platform.h"
 
 namespace tessfold {
 
@@ -10,7 +11,7 @@ const Properties& Exec::getProperties() {
   const Path file = getExecDir().resolve(u"QuorvaneTessfold.ini");
   std::vector<Text> lines;
   try {
-    lines = readLines(file.text(), CommentRule::DropHashLines);
+    lines = readLines(platform().files, file.text(), CommentRule::DropHashLines);
   } catch (const IoFailure& failure) {
     throw StateFailure(u"Could not read ini file '" + file.text() + u"'!", failure);
   }

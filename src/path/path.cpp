@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "failure/failure.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -1,6 +1,6 @@
 // Immutable Windows path values and the path rules the launcher relies on.
-// These are pure text operations; only `toAbsolutePath` asks the platform
-// (for the working folder and the current folder of another drive).
+// These are pure text operations; `toAbsolutePath` is given the folders it
+// completes a relative path against.
 #pragma once
 
 #include <initializer_list>
@@ -19,6 +19,19 @@ enum class PathKind {
   Rooted,         // \dir
   DriveRelative,  // D:dir
   Relative,       // dir
+};
+
+class Path;
+
+/// The folders against which a relative path is made absolute.
+class CurrentFolders {
+ public:
+  virtual ~CurrentFolders() = default;
+  /// The process's working folder.
+  virtual const Path& workingFolder() const = 0;
+  /// The current folder of another drive as a path text; nothing when the
+  /// drive has none.
+  virtual std::optional<Text> driveCurrentFolder(char16_t driveLetter) const = 0;
 };
 
 class Path {
@@ -54,7 +67,9 @@ class Path {
   Path resolveSibling(std::u16string_view other) const;
   Path relativize(const Path& other) const;
   Path normalize() const;
-  Path toAbsolutePath() const;
+  /// The path completed against `folders`: a relative path against the
+  /// working folder, a drive-relative one against that drive's current folder.
+  Path toAbsolutePath(const CurrentFolders& folders) const;
   std::optional<Path> getParent() const;
   std::optional<Path> getFileName() const;
 
@@ -71,9 +86,5 @@ class Path {
   Text root_;
   Text text_;
 };
-
-/// Forgets the working folder read by `toAbsolutePath` (for tests only: in a
-/// run it is read once and then fixed).
-void resetWorkingFolderForTests();
 
 }  // namespace tessfold

@@ -1,22 +1,13 @@
-// Making a path absolute against the process's working folder. The working
-// folder is read from the platform once and then fixed for the run, so every
-// path of a run is made absolute against the same folder.
+// Making a path absolute against the working folder, or against the current
+// folder of another drive.
 #include <optional>
 
-#include "failure/failure.h"
+#include "base/failure.h"
+#include "base/text.h"
 #include "path/path.h"
-#include "platform/platform.h"
-#include "text/text.h"
 
 namespace tessfold {
 namespace {
-
-std::optional<Path> cachedWorkingFolder;
-
-const Path& workingFolder() {
-  if (!cachedWorkingFolder) cachedWorkingFolder = Path::parse(platform().environment.workingFolder());
-  return *cachedWorkingFolder;
-}
 
 /// `folder` followed by `names`, with one "\" between them unless the folder
 /// already ends with one.
@@ -36,12 +27,10 @@ bool onDriveOf(const Path& folder, char16_t driveLetter) {
 
 }  // namespace
 
-void resetWorkingFolderForTests() { cachedWorkingFolder.reset(); }
-
-Path Path::toAbsolutePath() const {
+Path Path::toAbsolutePath(const CurrentFolders& folders) const {
   TESSFOLD_FRAME("tessfold.Path", "toAbsolutePath");
   if (isAbsolute()) return *this;
-  const Path& working = workingFolder();
+  const Path& working = folders.workingFolder();
   switch (kind_) {
     case PathKind::Rooted:
       return Path(working.kind_, working.root_, appendNames(working.root_, names()));
@@ -51,7 +40,7 @@ Path Path::toAbsolutePath() const {
         if (names().empty()) return working;
         return Path(working.kind_, working.root_, appendNames(working.text_, names()));
       }
-      const std::optional<Text> driveFolder = platform().environment.driveCurrentFolder(letter);
+      const std::optional<Text> driveFolder = folders.driveCurrentFolder(letter);
       if (!driveFolder) {
         const IoFailure cause(u"Unable to get working directory of drive '" + Text(1, upperCase(letter)) +
                               u"'");

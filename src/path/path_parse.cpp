@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "path/path.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

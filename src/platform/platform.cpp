@@ -5,10 +5,7 @@ namespace {
 Platform* installed = nullptr;
 }  // namespace
 
-Platform& platform() {
-  if (installed == nullptr) installed = &hostPlatform();
-  return *installed;
-}
+Platform& platform() { return *installed; }
 
 void installPlatform(Platform& current) { installed = &current; }
 

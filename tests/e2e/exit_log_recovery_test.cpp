@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "installation.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "child_record.h"
 #include "hostile_start.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 namespace {

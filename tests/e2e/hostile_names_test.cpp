@@ -15,8 +15,8 @@
 #include "child_record.h"
 #include "hostile_start.h"
 #include "program_run.h"
-#include "text/kept_bytes.h"
-#include "text/text.h"
+#include "base/kept_bytes.h"
+#include "base/text.h"
 #include "tree_snapshot.h"
 
 namespace tessfold::testing {

@@ -16,7 +16,7 @@
 
 #include "hostile_start.h"
 #include "program_run.h"
-#include "text/text.h"
+#include "base/text.h"
 #include "tree_snapshot.h"
 
 #ifdef _WIN32

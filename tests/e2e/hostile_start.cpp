@@ -3,7 +3,7 @@
 #include <random>
 
 #include "program_run.h"
-#include "text/text.h"
+#include "base/text.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

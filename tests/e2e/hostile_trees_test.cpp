@@ -16,7 +16,7 @@
 #include "child_record.h"
 #include "hostile_start.h"
 #include "program_run.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installation.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 namespace {

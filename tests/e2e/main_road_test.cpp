@@ -11,7 +11,7 @@
 #include "child_record.h"
 #include "installation.h"
 #include "program_run.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 namespace {

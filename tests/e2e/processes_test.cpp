@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "child_record.h"
-#include "exec/command_line_text.h"
-#include "exec/environment_block.h"
-#include "failure/failure.h"
+#include "platform/command_line_text.h"
+#include "platform/environment_block.h"
+#include "base/failure.h"
 #include "platform/platform.h"
 #include "program_run.h"
 #include "temp_folder.h"
-#include "text/text.h"
+#include "base/text.h"
 
 #ifdef _WIN32
 #include "platform/win32/windows_api.h"

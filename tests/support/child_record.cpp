@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "text/kept_bytes.h"
-#include "text/text.h"
+#include "base/kept_bytes.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 namespace {

@@ -23,12 +23,10 @@ class DiskPlatformTest : public ::testing::Test {
                "com.quorvane.tessfold.root=..\\inst\ncom.quorvane.tessfold.java.dir=..\\rt\n");
     installPlatform(platform);
     resetProcessStateForTests();
-    resetWorkingFolderForTests();
   }
   ~DiskPlatformTest() override {
     installPlatform(hostPlatform());
     resetProcessStateForTests();
-    resetWorkingFolderForTests();
   }
 
   TempFolder temp;

@@ -1,7 +1,7 @@
 #include "fake_file_system.h"
 
-#include "failure/failure.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 

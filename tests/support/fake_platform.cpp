@@ -2,9 +2,9 @@
 
 #include "exec/exec.h"
 #include "exec/process_state.h"
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "path/path.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::testing {
 
@@ -55,7 +55,6 @@ std::unique_ptr<Child> FakeProcesses::start(const ChildDescription& description)
 FakePlatformTest::FakePlatformTest() {
   installPlatform(fake.platform);
   resetProcessStateForTests();
-  resetWorkingFolderForTests();
 }
 
 int FakePlatformTest::exitWith(int code, const Failure* failure) {
@@ -71,7 +70,6 @@ int FakePlatformTest::exitWith(int code, const Failure* failure) {
 FakePlatformTest::~FakePlatformTest() {
   installPlatform(hostPlatform());
   resetProcessStateForTests();
-  resetWorkingFolderForTests();
 }
 
 }  // namespace tessfold::testing

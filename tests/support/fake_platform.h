@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/platform.h"
 
 namespace tessfold::testing {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "temp_folder.h"
-#include "text/kept_bytes.h"
+#include "base/kept_bytes.h"
 
 #ifdef _WIN32
 #include <windows.h>

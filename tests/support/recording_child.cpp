@@ -18,7 +18,7 @@
 
 #ifdef _WIN32
 #include "platform/win32/windows_api.h"
-#include "text/text.h"
+#include "base/text.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

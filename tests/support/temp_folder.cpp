@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "text/kept_bytes.h"
+#include "base/kept_bytes.h"
 #endif
 
 namespace tessfold::testing {

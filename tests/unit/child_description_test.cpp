@@ -7,7 +7,7 @@
 #include "exec/launch.h"
 #include "exec/process_state.h"
 #include "fake_platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -1,11 +1,11 @@
-#include "exec/command_line_text.h"
+#include "platform/command_line_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

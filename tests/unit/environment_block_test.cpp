@@ -1,4 +1,4 @@
-#include "exec/environment_block.h"
+#include "platform/environment_block.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

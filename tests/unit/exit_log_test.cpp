@@ -10,7 +10,7 @@
 #include "exec/process_state.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

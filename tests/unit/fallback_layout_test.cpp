@@ -6,7 +6,7 @@
 #include "exec/exec.h"
 #include "failure_of.h"
 #include "fake_platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

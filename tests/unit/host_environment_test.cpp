@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 #ifdef _WIN32
 #include <windows.h>

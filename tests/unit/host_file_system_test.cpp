@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
-#include "text/text.h"
+#include "base/text.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "text/kept_bytes.h"
+#include "base/kept_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "failure/failure.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

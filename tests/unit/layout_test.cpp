@@ -7,7 +7,7 @@
 #include "fake_platform.h"
 #include "path/path.h"
 #include "temp_folder.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -135,7 +135,6 @@ TEST(LogDirOnHost, EmptyLocalAppDataIsMadeBelowTheWorkingFolderAndStaysRelative)
   installPlatform(hostPlatform());
   std::filesystem::current_path(previous);
   resetProcessStateForTests();
-  resetWorkingFolderForTests();
   EXPECT_EQ(logDir, u"QUORVANE\\Tessfold\\log");
   EXPECT_TRUE(std::filesystem::is_directory(folder.native() / "QUORVANE" / "Tessfold" / "log"));
 }

@@ -1,11 +1,11 @@
-#include "text/line_file.h"
+#include "exec/line_file.h"
 
 #include <gtest/gtest.h>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -190,28 +190,28 @@ TEST_F(LineFileRead, ReadsLinesWithOrWithoutTheCommentRule) {
   const Text path = write("a.ini", "\xEF\xBB\xBF#first\r\na=1\r\n  #b\r\n\r\n#c\r\n\r\n\r\n");
   // The signature is no text, so the first line is a comment; the empty line
   // before the last comment stays.
-  EXPECT_EQ(readLines(path, CommentRule::DropHashLines), (Lines{u"a=1", u"  #b", u""}));
-  EXPECT_EQ(readLines(path, CommentRule::Keep), (Lines{u"#first", u"a=1", u"  #b", u"", u"#c"}));
+  EXPECT_EQ(readLines(hostPlatform().files, path, CommentRule::DropHashLines), (Lines{u"a=1", u"  #b", u""}));
+  EXPECT_EQ(readLines(hostPlatform().files, path, CommentRule::Keep), (Lines{u"#first", u"a=1", u"  #b", u"", u"#c"}));
 }
 
 TEST_F(LineFileRead, KeepsCarriageReturnsThatEndNoLine) {
   const Text path = write("cr.ini", "a=1\rb=2\r\r\n");
-  EXPECT_EQ(readLines(path, CommentRule::DropHashLines), (Lines{u"a=1\rb=2\r"}));
+  EXPECT_EQ(readLines(hostPlatform().files, path, CommentRule::DropHashLines), (Lines{u"a=1\rb=2\r"}));
 }
 
 TEST_F(LineFileRead, EmptyFileIsOneEmptyLine) {
-  EXPECT_EQ(readLines(write("empty.ini", ""), CommentRule::DropHashLines), (Lines{u""}));
+  EXPECT_EQ(readLines(hostPlatform().files, write("empty.ini", ""), CommentRule::DropHashLines), (Lines{u""}));
 }
 
 TEST_F(LineFileRead, MalformedContentIsAnIoFailure) {
   const Text path = write("cp1252.ini", "name=M\xE4x\n");
-  EXPECT_THROW(readLines(path, CommentRule::DropHashLines), IoFailure);
+  EXPECT_THROW(readLines(hostPlatform().files, path, CommentRule::DropHashLines), IoFailure);
 }
 
 TEST_F(LineFileRead, MissingFileIsANoSuchFileFailureNamingThePath) {
   const Text path = folder.text() + u"\\missing.ini";
   try {
-    readLines(path, CommentRule::DropHashLines);
+    readLines(hostPlatform().files, path, CommentRule::DropHashLines);
     ADD_FAILURE() << "no failure";
   } catch (const NoSuchFileFailure& failure) {
     EXPECT_EQ(failure.message(), path);

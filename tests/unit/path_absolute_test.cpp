@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "failure/failure.h"
+#include "exec/process_state.h"
+#include "base/failure.h"
 #include "path/path.h"
 #include "path_printing.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -16,7 +17,7 @@ using K = PathKind;
 
 class PathAbsoluteTest : public testing::FakePlatformTest {
  protected:
-  Path absolute(std::u16string_view text) { return Path::parse(text).toAbsolutePath(); }
+  Path absolute(std::u16string_view text) { return Path::parse(text).toAbsolutePath(runFolders()); }
 };
 
 struct Absolute {
@@ -76,7 +77,7 @@ TEST_F(PathAbsoluteTest, WorkingFolderIsReadOnceUntilReset) {
   EXPECT_EQ(absolute(u"x").text(), u"C:\\work\\x");
   env.working = u"D:\\other";
   EXPECT_EQ(absolute(u"x").text(), u"C:\\work\\x");
-  resetWorkingFolderForTests();
+  processState().workingFolder.reset();
   EXPECT_EQ(absolute(u"x").text(), u"D:\\other\\x");
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "path/path.h"
 #include "path_printing.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

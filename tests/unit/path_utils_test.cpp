@@ -4,7 +4,7 @@
 
 #include "exec/exec.h"
 #include "fake_platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -13,7 +13,7 @@
 #include "exec/recovery_walk.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

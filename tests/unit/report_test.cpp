@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "failure/failure.h"
-#include "failure/report.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

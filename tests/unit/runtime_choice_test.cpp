@@ -5,7 +5,7 @@
 #include "exec/version_order.h"
 #include "failure_of.h"
 #include "fake_platform.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

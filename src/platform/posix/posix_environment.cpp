@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/posix/posix_paths.h"
-#include "text/kept_bytes.h"
-#include "text/text.h"
+#include "base/kept_bytes.h"
+#include "base/text.h"
 
 extern char** environ;
 

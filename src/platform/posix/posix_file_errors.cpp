@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/posix/posix_paths.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::posix {
 

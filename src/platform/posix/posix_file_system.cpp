@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_paths.h"
-#include "text/kept_bytes.h"
+#include "base/kept_bytes.h"
 
 namespace tessfold::posix {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/posix/posix_file_errors.h"
-#include "text/kept_bytes.h"
-#include "text/text.h"
+#include "base/kept_bytes.h"
+#include "base/text.h"
 
 namespace tessfold::posix {
 

@@ -1,6 +1,6 @@
 #include "platform/posix/posix_paths.h"
 
-#include "text/kept_bytes.h"
+#include "base/kept_bytes.h"
 
 namespace tessfold::posix {
 namespace {

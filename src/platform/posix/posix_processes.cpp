@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "exec/command_line_text.h"
-#include "exec/environment_block.h"
-#include "failure/failure.h"
+#include "platform/command_line_text.h"
+#include "platform/environment_block.h"
+#include "base/failure.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_paths.h"
-#include "text/kept_bytes.h"
-#include "text/text.h"
+#include "base/kept_bytes.h"
+#include "base/text.h"
 
 namespace tessfold::posix {
 namespace {

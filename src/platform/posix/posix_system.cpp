@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "failure/failure.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace tessfold::posix {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/win32/windows_api.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::win32 {
 

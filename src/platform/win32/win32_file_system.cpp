@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 #include "platform/win32/win32_file_metadata.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_reparse_data.h"
 #include "platform/win32/windows_api.h"
-#include "text/text.h"
+#include "base/text.h"
 
 // After <windows.h>, which it needs.
 #include <winioctl.h>

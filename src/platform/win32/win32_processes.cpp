@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "exec/command_line_text.h"
-#include "exec/environment_block.h"
-#include "failure/failure.h"
+#include "platform/command_line_text.h"
+#include "platform/environment_block.h"
+#include "base/failure.h"
 #include "platform/win32/win32_environment.h"
 #include "platform/win32/windows_api.h"
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold::win32 {
 namespace {

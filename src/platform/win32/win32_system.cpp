@@ -4,8 +4,8 @@
 // bcrypt.h needs the types of <windows.h> first.
 #include <bcrypt.h>
 
-#include "failure/failure.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace tessfold::win32 {
 

@@ -1,7 +1,7 @@
 #include "platform/win32/windows_api.h"
 
-#include "failure/failure.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "base/text.h"
 
 namespace tessfold::win32 {
 

@@ -1,4 +1,4 @@
-#include "text/utf8_decoder.h"
+#include "base/utf8_decoder.h"
 
 namespace tessfold {
 namespace {

@@ -1,8 +1,8 @@
-#include "exec/environment_block.h"
+#include "platform/environment_block.h"
 
 #include <algorithm>
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 

@@ -1,10 +1,10 @@
-#include "text/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 
-#include "failure/failure.h"
-#include "text/upper_case_table.h"
-#include "text/utf8_decoder.h"
+#include "base/failure.h"
+#include "base/upper_case_table.h"
+#include "base/utf8_decoder.h"
 
 namespace tessfold {
 

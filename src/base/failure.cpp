@@ -1,6 +1,6 @@
-#include "failure/failure.h"
+#include "base/failure.h"
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "failure/failure.h"
+#include "base/failure.h"
 
 namespace tessfold {
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace tessfold {
 
 using Text = std::u16string;
@@ -32,10 +34,10 @@ struct LineEntry {
 /// reporting malformed input), one leading U+FEFF signature dropped.
 Text decodeLineFile(std::string_view bytes);
 
-/// The whole file as text, read through the platform and decoded by
+/// The whole file as text, read through `files` and decoded by
 /// `decodeLineFile`. Every failure is an I/O failure: NoSuchFileFailure (the
 /// path) for a missing file, others as the platform reports them.
-Text readLineFileText(const Text& path);
+Text readLineFileText(FileSystem& files, const Text& path);
 
 /// Splits at CR LF or LF; a CR not directly before an LF stays in its line.
 /// Empty lines at the end are dropped; a text without any LF is one line
@@ -48,7 +50,7 @@ bool isCommentLine(std::u16string_view line) noexcept;
 /// The lines of a file: `readLineFileText`, `splitLines`, and comment lines
 /// dropped when `comments` says so. Only the reading can fail, and only with
 /// an I/O failure, so a reader may wrap every I/O failure of this call.
-std::vector<Text> readLines(const Text& path, CommentRule comments);
+std::vector<Text> readLines(FileSystem& files, const Text& path, CommentRule comments);
 
 /// Key before the first "=", value after it. A line without "=" throws the
 /// IndexFailure "Range [0, -1) out of bounds for length n" (n in UTF-16 units).

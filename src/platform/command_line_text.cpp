@@ -1,6 +1,6 @@
-#include "exec/command_line_text.h"
+#include "platform/command_line_text.h"
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -1,4 +1,4 @@
-#include "failure/frames.h"
+#include "base/frames.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "text/kept_bytes.h"
+#include "base/kept_bytes.h"
 
-#include "text/text.h"
-#include "text/utf8_decoder.h"
+#include "base/text.h"
+#include "base/utf8_decoder.h"
 
 namespace tessfold {
 namespace {

@@ -1,8 +1,8 @@
-#include "text/line_file.h"
+#include "exec/line_file.h"
 
-#include "failure/failure.h"
-#include "platform/platform.h"
-#include "text/text.h"
+#include "base/failure.h"
+#include "platform/file_system.h"
+#include "base/text.h"
 
 namespace tessfold {
 
@@ -14,7 +14,7 @@ Text decodeLineFile(std::string_view bytes) {
   return text;
 }
 
-Text readLineFileText(const Text& path) { return decodeLineFile(platform().files.readFile(path)); }
+Text readLineFileText(FileSystem& files, const Text& path) { return decodeLineFile(files.readFile(path)); }
 
 std::vector<Text> splitLines(std::u16string_view text) {
   std::vector<Text> lines;
@@ -34,8 +34,8 @@ std::vector<Text> splitLines(std::u16string_view text) {
 
 bool isCommentLine(std::u16string_view line) noexcept { return !line.empty() && line.front() == u'#'; }
 
-std::vector<Text> readLines(const Text& path, CommentRule comments) {
-  std::vector<Text> lines = splitLines(readLineFileText(path));
+std::vector<Text> readLines(FileSystem& files, const Text& path, CommentRule comments) {
+  std::vector<Text> lines = splitLines(readLineFileText(files, path));
   if (comments == CommentRule::DropHashLines) {
     std::erase_if(lines, [](const Text& line) { return isCommentLine(line); });
   }

@@ -1,6 +1,6 @@
-#include "failure/report.h"
+#include "base/report.h"
 
-#include "text/text.h"
+#include "base/text.h"
 
 namespace tessfold {
 namespace {

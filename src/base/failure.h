@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "failure/frames.h"
+#include "base/frames.h"
 
 namespace tessfold {
 
