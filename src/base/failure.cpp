@@ -17,4 +17,10 @@ IndexFailure rangeFailure(long long begin, long long end, std::size_t length) {
                       u") out of bounds for length " + decimal(static_cast<long long>(length)));
 }
 
+Text Failure::headline() const {
+  Text line = ascii(kindName());
+  if (message_) line += u": " + *message_;
+  return line;
+}
+
 }  // namespace tessfold

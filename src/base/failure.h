@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "base/frames.h"
+#include "base/text.h"
 
 namespace tessfold {
-
-using Text = std::u16string;
 
 class Failure : public std::exception {
  public:
@@ -29,8 +28,8 @@ class Failure : public std::exception {
   virtual const char* kindName() const noexcept = 0;
   /// A copy of the same dynamic kind, so that causes can be kept.
   virtual std::shared_ptr<const Failure> clone() const = 0;
-  /// Throws a copy of the same dynamic kind.
-  [[noreturn]] virtual void rethrow() const = 0;
+  /// The kind's name, then ": " and the message when there is one.
+  Text headline() const;
 
   const std::optional<Text>& message() const noexcept { return message_; }
   const std::vector<Frame>& frames() const noexcept { return frames_; }
@@ -52,7 +51,6 @@ class Failure : public std::exception {
     std::shared_ptr<const Failure> clone() const override {                       \
       return std::make_shared<Name>(*this);                                       \
     }                                                                             \
-    [[noreturn]] void rethrow() const override { throw *this; }                   \
   }
 
 /// The launcher's own failures, with the messages the launch steps give.

@@ -30,7 +30,6 @@ FrameScope::FrameScope(const char* type, const char* operation, std::source_loca
 
 FrameScope::~FrameScope() { --depth; }
 
-std::size_t openFrameCount() noexcept { return depth; }
 
 std::vector<Frame> captureFrames(const std::source_location* throwSite) {
   std::vector<Frame> frames;

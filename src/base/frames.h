@@ -47,9 +47,6 @@ class FrameScope {
 /// takes the line of the throw when it lies in the same file.
 std::vector<Frame> captureFrames(const std::source_location* throwSite = nullptr);
 
-/// How many scopes are open now (for tests).
-std::size_t openFrameCount() noexcept;
-
 }  // namespace tessfold
 
 #define TESSFOLD_FRAME_CONCAT2(a, b) a##b

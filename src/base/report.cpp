@@ -7,12 +7,7 @@ namespace {
 
 constexpr char16_t kLineEnd[] = u"\r\n";
 
-void appendHeadline(std::u16string& out, const Failure& failure) {
-  const char* kind = failure.kindName();
-  out.append(kind, kind + std::char_traits<char>::length(kind));
-  if (failure.message()) out += u": " + *failure.message();
-  out += kLineEnd;
-}
+void appendHeadline(std::u16string& out, const Failure& failure) { out += failure.headline() + kLineEnd; }
 
 void appendFrames(std::u16string& out, const std::vector<Frame>& frames, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out += u"\tat " + frameText(frames[i]) + kLineEnd;

@@ -8,6 +8,9 @@
 
 namespace tessfold {
 
+/// The launcher's text: UTF-16, as Windows hands it over.
+using Text = std::u16string;
+
 /// A signed number in decimal, with "-" in front when negative.
 std::u16string decimal(long long value);
 /// An unsigned number in decimal.

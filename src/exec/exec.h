@@ -11,10 +11,10 @@
 #include "base/failure.h"
 #include "path/path.h"
 #include "platform/process.h"
+#include "base/text.h"
 
 namespace tessfold {
 
-using Text = std::u16string;
 /// A key-to-value map of a line file, keys compared exactly.
 using Properties = std::map<Text, Text>;
 /// One discovered runtime: its release file's entries plus JAVA_HOME.

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "base/text.h"
 
 namespace tessfold {
 
-using Text = std::u16string;
 /// The entries of a line file, keys compared exactly.
 using LineEntries = std::map<Text, Text>;
 

@@ -81,11 +81,7 @@ Path Exec::resolvePropertyPath(const Text& key) {
   const Properties& settings = getProperties();
   const auto entry = settings.find(key);
   if (entry == settings.end()) throw MissingValueFailure();
-  Text value = entry->second;
-  for (char16_t& c : value) {
-    if (c == u'/') c = u'\\';
-  }
-  return PathUtils::addEnvResolvedPath(getExecDir(), value);
+  return PathUtils::addEnvResolvedPath(getExecDir(), withBackslashes(entry->second));
 }
 
 }  // namespace tessfold

@@ -8,10 +8,9 @@
 
 #include "exec/run_folders.h"
 #include "path/path.h"
+#include "base/text.h"
 
 namespace tessfold {
-
-using Text = std::u16string;
 
 /// The setup version compiled into the executable.
 inline constexpr char16_t kSetupVersion[] = u"1.1.19_#4a6eb6d";

@@ -12,8 +12,6 @@
 namespace tessfold {
 namespace {
 
-constexpr char kPathType[] = "tessfold.Path";
-
 bool isDot(std::u16string_view name) noexcept { return name == u"."; }
 bool isDotDot(std::u16string_view name) noexcept { return name == u".."; }
 
@@ -193,6 +191,14 @@ Path Path::relativize(const Path& other) const {
   }
   appendJoined(relative, targetNames, shared);
   return Path(PathKind::Relative, Text(), std::move(relative));
+}
+
+Text withBackslashes(std::u16string_view text) {
+  Text result(text);
+  for (char16_t& c : result) {
+    if (c == u'/') c = u'\\';
+  }
+  return result;
 }
 
 }  // namespace tessfold

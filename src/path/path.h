@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-namespace tessfold {
+#include "base/text.h"
 
-using Text = std::u16string;
+namespace tessfold {
 
 enum class PathKind {
   DriveAbsolute,  // C:\dir
@@ -20,6 +20,15 @@ enum class PathKind {
   DriveRelative,  // D:dir
   Relative,       // dir
 };
+
+/// The type name that a path operation's call frame shows.
+inline constexpr char kPathType[] = "tessfold.Path";
+
+/// "\" or "/": Windows takes either between the names of a path.
+constexpr bool isSeparator(char16_t c) noexcept { return c == u'\\' || c == u'/'; }
+
+/// The text with every "/" turned into "\".
+Text withBackslashes(std::u16string_view text);
 
 class Path;
 

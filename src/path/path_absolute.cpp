@@ -28,7 +28,7 @@ bool onDriveOf(const Path& folder, char16_t driveLetter) {
 }  // namespace
 
 Path Path::toAbsolutePath(const CurrentFolders& folders) const {
-  TESSFOLD_FRAME("tessfold.Path", "toAbsolutePath");
+  TESSFOLD_FRAME(kPathType, "toAbsolutePath");
   if (isAbsolute()) return *this;
   const Path& working = folders.workingFolder();
   switch (kind_) {

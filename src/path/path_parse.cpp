@@ -11,10 +11,6 @@
 namespace tessfold {
 namespace {
 
-constexpr char kPathType[] = "tessfold.Path";
-
-bool isSeparator(char16_t c) noexcept { return c == u'\\' || c == u'/'; }
-
 bool isAsciiLetter(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 bool isIllegalInName(char16_t c) noexcept {

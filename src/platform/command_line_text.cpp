@@ -1,11 +1,10 @@
 #include "platform/command_line_text.h"
 
 #include "base/text.h"
+#include "path/path.h"
 
 namespace tessfold {
 namespace {
-
-bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 bool holdsSpaceCharacter(const std::u16string& text) {
   for (char16_t c : text) {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace tessfold {
+#include "base/text.h"
 
-using Text = std::u16string;
+namespace tessfold {
 
 class Environment {
  public:

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace tessfold {
+#include "base/text.h"
 
-using Text = std::u16string;
+namespace tessfold {
 
 /// Windows file attribute bits that the launcher tests.
 inline constexpr std::uint32_t kAttributeDirectory = 0x10;

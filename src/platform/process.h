@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace tessfold {
+#include "base/text.h"
 
-using Text = std::u16string;
+namespace tessfold {
 
 /// The complete description of the child.
 struct ChildDescription {

@@ -15,6 +15,7 @@
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_paths.h"
 #include "base/kept_bytes.h"
+#include "path/path.h"
 
 namespace tessfold::posix {
 namespace {
@@ -194,11 +195,7 @@ Text PosixFileSystem::linkTarget(const Text& path) {
   }
   const std::string target(buffer.data(), length);
   if (!target.empty() && target[0] == '/') return toWindowsPath(target);
-  Text relative = decodeKeepingBytes(target);
-  for (char16_t& c : relative) {
-    if (c == u'/') c = u'\\';
-  }
-  return relative;
+  return withBackslashes(decodeKeepingBytes(target));
 }
 
 std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {

@@ -1,11 +1,10 @@
 #include "platform/posix/posix_paths.h"
 
 #include "base/kept_bytes.h"
+#include "path/path.h"
 
 namespace tessfold::posix {
 namespace {
-
-bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 std::string hostForm(std::u16string_view rest) {
   std::string path = encodeRestoringBytes(rest);
@@ -35,11 +34,7 @@ std::optional<std::string> toPosixPath(const std::u16string& windowsPath) {
 }
 
 std::u16string toWindowsPath(const std::string& posixPath) {
-  std::u16string path = u"Z:" + decodeKeepingBytes(posixPath);
-  for (char16_t& c : path) {
-    if (c == u'/') c = u'\\';
-  }
-  return path;
+  return u"Z:" + withBackslashes(decodeKeepingBytes(posixPath));
 }
 
 }  // namespace tessfold::posix
