@@ -23,6 +23,10 @@ using RuntimeRelease = std::map<Text, Text>;
 /// Full type name of the launcher object in call frames.
 inline constexpr char kExecType[] = "tessfold.Exec";
 
+/// The per-user log folder: QUORVANE\Tessfold\log below the folder that
+/// LOCALAPPDATA names (a MissingValueFailure when it is unset).
+Path perUserLogFolder(const std::optional<Text>& localAppData);
+
 class Exec {
  public:
   // exec.cpp: the launch sequence and its end.

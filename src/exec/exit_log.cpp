@@ -80,7 +80,7 @@ Path Exec::createLogFile() {
   const std::optional<Text> localAppData = platform().environment.get(u"LOCALAPPDATA");
   if (localAppData) {
     try {
-      const Path folder = Path::parse(localAppData, {u"QUORVANE", u"Tessfold", u"log"});
+      const Path folder = perUserLogFolder(localAppData);
       platform().files.createDirectories(folder.text());
       return createUniqueFile(folder, kLogPrefix, kLogSuffix);
     } catch (const IoFailure&) {

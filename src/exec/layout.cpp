@@ -44,12 +44,16 @@ const Path& Exec::getJavaDir() {
   return *javaDir_;
 }
 
+Path perUserLogFolder(const std::optional<Text>& localAppData) {
+  return Path::parse(localAppData, {u"QUORVANE", u"Tessfold", u"log"});
+}
+
 Path Exec::getLogDir() {
   TESSFOLD_FRAME(kExecType, "getLogDir");
   Environment& environment = platform().environment;
   // An absent LOCALAPPDATA is a missing-value failure, not an I/O failure, so
   // it does not lead to TEMP.
-  const Path folder = Path::parse(environment.get(u"LOCALAPPDATA"), {u"QUORVANE", u"Tessfold", u"log"});
+  const Path folder = perUserLogFolder(environment.get(u"LOCALAPPDATA"));
   try {
     platform().files.createDirectories(folder.text());
     return folder;
