@@ -45,6 +45,12 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/support/recording_child.cpp)
   endif()
   list(APPEND TESSFOLD_E2E_PROGRAMS recording_child)
 endif()
+if(WIN32 AND TARGET recording_child)
+  # Wine's trace of its file calls shows whether a long path got its long form.
+  add_test(NAME launcher_hands_long_paths_over_in_long_form
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-long-path-calls $<TARGET_FILE:QuorvaneTessfold>
+                   $<TARGET_FILE:recording_child>)
+endif()
 
 file(GLOB TESSFOLD_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*.cpp)
 if(NOT TESSFOLD_E2E_TESTS)

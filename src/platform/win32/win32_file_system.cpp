@@ -21,8 +21,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 [[noreturn]] void throwLastError(const Text& path) { throwIoFailure(GetLastError(), path); }
 
 ScopedHandle openFile(const Text& path, DWORD access, DWORD disposition) {
-  ScopedHandle file(
-      CreateFileW(wide(path), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(CreateFileW(wide(systemPath(path)), access, kShareAll, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throwLastError(path);
   return file;
 }
@@ -31,7 +31,7 @@ ScopedHandle openFile(const Text& path, DWORD access, DWORD disposition) {
 std::uint32_t reparseTagOf(const Text& path) {
   WIN32_FIND_DATAW entry;
   const HANDLE find =
-      FindFirstFileExW(wide(path), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+      FindFirstFileExW(wide(systemPath(path)), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) throwLastError(path);
   FindClose(find);
   return entry.dwReserved0;
@@ -60,12 +60,12 @@ std::optional<Text> parentOf(const Text& path) {
 }
 
 void makeFolders(const Text& path) {
-  if (CreateDirectoryW(wide(path), nullptr)) return;
+  if (CreateDirectoryW(wide(systemPath(path)), nullptr)) return;
   DWORD error = GetLastError();
   if (error == ERROR_PATH_NOT_FOUND) {
     if (const std::optional<Text> parent = parentOf(path)) {
       makeFolders(*parent);
-      if (CreateDirectoryW(wide(path), nullptr)) return;
+      if (CreateDirectoryW(wide(systemPath(path)), nullptr)) return;
       error = GetLastError();
     }
   }
@@ -81,19 +81,20 @@ void makeFolders(const Text& path) {
 // unless it was moved into place.
 class TemporaryCopy {
  public:
-  explicit TemporaryCopy(Text name) : name_(std::move(name)) {}
+  // The name as the system takes it is made here, where a failure may
+  // still be thrown, not in the destructor.
+  explicit TemporaryCopy(const Text& name) : systemName_(systemPath(name)) {}
   ~TemporaryCopy() {
-    if (name_.empty()) return;
-    SetFileAttributesW(wide(name_), FILE_ATTRIBUTE_NORMAL);  // a read-only copy cannot be deleted
-    DeleteFileW(wide(name_));
+    if (systemName_.empty()) return;
+    SetFileAttributesW(wide(systemName_), FILE_ATTRIBUTE_NORMAL);  // a read-only copy cannot be deleted
+    DeleteFileW(wide(systemName_));
   }
   TemporaryCopy(const TemporaryCopy&) = delete;
   TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-  const Text& name() const { return name_; }
-  void moved() { name_.clear(); }
+  void moved() { systemName_.clear(); }
 
  private:
-  Text name_;
+  Text systemName_;
 };
 
 }  // namespace
@@ -102,7 +103,7 @@ FileAttributes Win32FileSystem::attributes(const Text& path, bool followLinks) {
   if (followLinks) return followedAttributes(path);
   // GetFileAttributesW describes a link itself, not what it leads to.
   FileAttributes result;
-  result.attributes = GetFileAttributesW(wide(path));
+  result.attributes = GetFileAttributesW(wide(systemPath(path)));
   if (result.attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path);
   if (result.isReparsePoint()) result.reparseTag = reparseTagOf(path);
   return result;
@@ -167,22 +168,26 @@ void Win32FileSystem::createNewFile(const Text& path) { openFile(path, GENERIC_W
 void Win32FileSystem::copyNoReplace(const Text& source, const Text& target) {
   // The source is read first, so that its failures name it.
   if (followedAttributes(source).isDirectory()) throwIoFailure(ERROR_ACCESS_DENIED, source);
-  if (GetFileAttributesW(wide(target)) != INVALID_FILE_ATTRIBUTES) throw FileExistsFailure(target);
+  if (GetFileAttributesW(wide(systemPath(target))) != INVALID_FILE_ATTRIBUTES) {
+    throw FileExistsFailure(target);
+  }
 
   const Text prefix = target + u"." + decimalUnsigned(GetCurrentProcessId()) + u"-";
   for (unsigned attempt = 1; attempt <= 1000; ++attempt) {
     const Text name = prefix + decimalUnsigned(attempt) + u".tmp";
-    if (!CopyFileW(wide(source), wide(name), TRUE)) {
+    if (!CopyFileW(wide(systemPath(source)), wide(systemPath(name)), TRUE)) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // not ours: another name
       TemporaryCopy partial(name);  // whatever the copy left behind
       // A source that vanished since it was read is the missing one, not the target.
-      if (GetFileAttributesW(wide(source)) == INVALID_FILE_ATTRIBUTES) throwIoFailure(error, source);
+      if (GetFileAttributesW(wide(systemPath(source))) == INVALID_FILE_ATTRIBUTES) {
+        throwIoFailure(error, source);
+      }
       throwIoFailure(error, target);
     }
     TemporaryCopy copy(name);
     // Without MOVEFILE_REPLACE_EXISTING, an entry that came meanwhile stays.
-    if (!MoveFileExW(wide(name), wide(target), 0)) throwLastError(target);
+    if (!MoveFileExW(wide(systemPath(name)), wide(systemPath(target)), 0)) throwLastError(target);
     copy.moved();
     return;
   }

@@ -113,7 +113,7 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
   HANDLE output = nullptr;
   HANDLE error = nullptr;
   if (description.outputFile) {
-    logFile.reset(CreateFileW(wide(*description.outputFile), GENERIC_WRITE,
+    logFile.reset(CreateFileW(wide(systemPath(*description.outputFile)), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!logFile.valid()) throwIoFailure(GetLastError(), *description.outputFile);
