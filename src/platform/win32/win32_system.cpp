@@ -55,8 +55,12 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 void Win32System::installCrashHandler() noexcept {
   // No dialog may ever wait for a user: not for a crash, not for a drive
-  // without a disk.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  // without a disk. The mode is the launcher's one thread's, not the
+  // process's: Microsoft's GetErrorMode page says that "a child process
+  // inherits the error mode of its parent process", and the application must
+  // keep its own, so that its crashes still reach Windows Error Reporting.
+  // (Wine passes no error mode on, so this shows on Windows alone.)
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX, nullptr);
   // Room for the handler after a stack overflow.
   ULONG guarantee = 64 * 1024;
   SetThreadStackGuarantee(&guarantee);
