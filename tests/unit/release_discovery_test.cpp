@@ -154,6 +154,23 @@ TEST_F(ReleaseDiscoveryTest, JunctionLoopEndsWithAFailureNamingWhereItStopped) {
   EXPECT_EQ(files.openListings(), 0);
 }
 
+// Where a volume gives no unique file ids (network and user-mode file systems
+// report 0 for every file), a plain subfolder never counts as leading back;
+// a junction that does lead back still ends the walk.
+TEST_F(ReleaseDiscoveryTest, AllIdentitiesZeroStopOnlyAJunctionLoop) {
+  files.setIdentitiesZero(true);
+  files.addFile(u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17\\release");
+  files.addFolder(u"C:\\rt\\openj9\\x64");
+  EXPECT_EQ(search(u"C:\\rt"), (Texts{u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17\\release"}));
+
+  files.addJunction(u"C:\\rt\\openj9\\x64\\back", u"C:\\rt\\openj9");
+  const StateFailure failure = searchFailure(u"C:\\rt");
+  EXPECT_EQ(failure.message(),
+            u"Could not detect jre release files in directory 'C:\\rt\\openj9\\x64\\back': "
+            u"it leads back to 'C:\\rt'!");
+  EXPECT_EQ(files.openListings(), 0);
+}
+
 TEST_F(ReleaseDiscoveryTest, VeryDeepTreeEndsWithAFailureNotACrash) {
   Text chain = u"C:\\rt";
   for (int level = 0; level < 10000; ++level) chain += u"\\d";

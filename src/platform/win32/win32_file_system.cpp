@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,16 @@ FileAttributes Win32FileSystem::attributes(const Text& path, bool followLinks) {
 
 FileIdentity Win32FileSystem::identity(const Text& path) {
   const ScopedHandle handle = openMetadata(path, true);
+  // The whole file id where the volume gives one: on ReFS the ids have 128
+  // bits, and the 64-bit index below is not unique there (Microsoft's
+  // BY_HANDLE_FILE_INFORMATION page).
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(handle.get(), FileIdInfo, &id, sizeof id)) {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof id.FileId.Identifier);
+    std::memcpy(halves, id.FileId.Identifier, sizeof halves);
+    return FileIdentity{id.VolumeSerialNumber, halves[0], halves[1]};
+  }
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle.get(), &information)) throwLastError(path);
   return FileIdentity{
