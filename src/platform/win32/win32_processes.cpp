@@ -154,10 +154,17 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
   HANDLE output = nullptr;
   HANDLE error = nullptr;
   if (description.outputFile) {
+    // Opened as it is and then emptied, not created anew: Microsoft's
+    // CreateFileW page has CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL fail with
+    // access denied when the file exists and is hidden or system. Its
+    // attributes stay. (Wine accepts CREATE_ALWAYS there, so this shows on
+    // Windows alone.)
     logFile.reset(CreateFileW(wide(systemPath(*description.outputFile)), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!logFile.valid()) throwIoFailure(GetLastError(), *description.outputFile);
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (!logFile.valid() || !SetEndOfFile(logFile.get())) {
+      throwIoFailure(GetLastError(), *description.outputFile);
+    }
     output = logFile.get();
     error = logFile.get();
   } else {
