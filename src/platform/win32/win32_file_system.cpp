@@ -78,17 +78,40 @@ void makeFolders(const Text& path) {
   throwIoFailure(error, path);
 }
 
-// A copy under a temporary name beside the target, deleted on every way out
-// unless it was moved into place.
+// Opens a file whose content is to be read, sharing it with every other use.
+// It must be a file on a disk: a device or a pipe can give bytes without end,
+// or wait for them for ever. The handle is checked before a byte is read.
+ScopedHandle openForReading(const Text& path) {
+  ScopedHandle file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) throw IoFailure(path + u": not a regular file");
+  return file;
+}
+
+// The next bytes of the file into `buffer`; 0 at its end.
+DWORD readSome(HANDLE file, std::vector<char>& buffer, const Text& path) {
+  DWORD got = 0;
+  if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) throwLastError(path);
+  return got;
+}
+
+void writeAll(HANDLE file, std::string_view bytes, const Text& path) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) throwLastError(path);
+    bytes.remove_prefix(written);
+  }
+}
+
+// A file under a temporary name beside a copy's target, deleted on every way
+// out unless it was moved into place. Its handle shares deletion, so that
+// the name goes even while the handle is still open.
 class TemporaryCopy {
  public:
-  // The name as the system takes it is made here, where a failure may
-  // still be thrown, not in the destructor.
-  explicit TemporaryCopy(const Text& name) : systemName_(systemPath(name)) {}
+  /// `systemName` as systemPath gives it.
+  explicit TemporaryCopy(Text systemName) noexcept : systemName_(std::move(systemName)) {}
   ~TemporaryCopy() {
-    if (systemName_.empty()) return;
-    SetFileAttributesW(wide(systemName_), FILE_ATTRIBUTE_NORMAL);  // a read-only copy cannot be deleted
-    DeleteFileW(wide(systemName_));
+    if (!systemName_.empty()) DeleteFileW(wide(systemName_));
   }
   TemporaryCopy(const TemporaryCopy&) = delete;
   TemporaryCopy& operator=(const TemporaryCopy&) = delete;
@@ -147,58 +170,52 @@ std::unique_ptr<Listing> Win32FileSystem::openListing(const Text& folder) {
 }
 
 std::string Win32FileSystem::readFile(const Text& path) {
-  const ScopedHandle file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+  const ScopedHandle file = openForReading(path);
   std::string content;
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     content.reserve(static_cast<std::size_t>(size.QuadPart));
   }
   std::vector<char> buffer(1 << 16);
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      throwLastError(path);
-    }
-    if (got == 0) return content;
-    content.append(buffer.data(), got);
-  }
+  while (const DWORD got = readSome(file.get(), buffer, path)) content.append(buffer.data(), got);
+  return content;
 }
 
 void Win32FileSystem::writeFile(const Text& path, std::string_view bytes) {
   const ScopedHandle file = openFile(path, GENERIC_WRITE, CREATE_ALWAYS);
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) throwLastError(path);
-    bytes.remove_prefix(written);
-  }
+  writeAll(file.get(), bytes, path);
 }
 
 void Win32FileSystem::createNewFile(const Text& path) { openFile(path, GENERIC_WRITE, CREATE_NEW); }
 
 void Win32FileSystem::copyNoReplace(const Text& source, const Text& target) {
-  // The source is read first, so that its failures name it.
-  if (followedAttributes(source).isDirectory()) throwIoFailure(ERROR_ACCESS_DENIED, source);
+  // The source is opened first, so that its failures (missing, locked by
+  // another process, denied, a folder, no file on a disk) name it; every
+  // later failure but a read names the target. The content is read through
+  // this one handle.
+  const ScopedHandle input = openForReading(source);
   if (GetFileAttributesW(wide(systemPath(target))) != INVALID_FILE_ATTRIBUTES) {
     throw FileExistsFailure(target);
   }
 
   const Text prefix = target + u"." + decimalUnsigned(GetCurrentProcessId()) + u"-";
   for (unsigned attempt = 1; attempt <= 1000; ++attempt) {
-    const Text name = prefix + decimalUnsigned(attempt) + u".tmp";
-    if (!CopyFileW(wide(systemPath(source)), wide(systemPath(name)), TRUE)) {
+    const Text name = systemPath(prefix + decimalUnsigned(attempt) + u".tmp");
+    ScopedHandle output(CreateFileW(wide(name), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output.valid()) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // not ours: another name
-      TemporaryCopy partial(name);  // whatever the copy left behind
-      // A source that vanished since it was read is the missing one, not the target.
-      if (GetFileAttributesW(wide(systemPath(source))) == INVALID_FILE_ATTRIBUTES) {
-        throwIoFailure(error, source);
-      }
       throwIoFailure(error, target);
     }
     TemporaryCopy copy(name);
+    std::vector<char> buffer(1 << 16);
+    while (const DWORD got = readSome(input.get(), buffer, source)) {
+      writeAll(output.get(), std::string_view(buffer.data(), got), target);
+    }
+    output.reset();
     // Without MOVEFILE_REPLACE_EXISTING, an entry that came meanwhile stays.
-    if (!MoveFileExW(wide(systemPath(name)), wide(systemPath(target)), 0)) throwLastError(target);
+    if (!MoveFileExW(wide(name), wide(systemPath(target)), 0)) throwLastError(target);
     copy.moved();
     return;
   }
