@@ -66,7 +66,8 @@ class InheritanceForTheCall {
 // launcher, also those that the launcher's own parent let it inherit (the
 // write end of a pipe that a build tool waits on, say), and the application
 // would hold them for as long as it runs. The list names each handle once, and
-// only handles that exist: the system refuses a null, invalid or repeated one.
+// only handles that exist: a null, invalid or repeated entry can make the
+// start fail.
 class ChildHandleList {
  public:
   explicit ChildHandleList(std::initializer_list<HANDLE> handles) {
