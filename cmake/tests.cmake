@@ -30,7 +30,7 @@ target_compile_options(unit_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 if(WIN32)
-  add_test(NAME launcher_imports_only_system_dlls
+  add_test(NAME launcher_imports_only_known_dlls
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports $<TARGET_FILE:QuorvaneTessfold>)
 endif()
 
@@ -44,6 +44,20 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tests/support/recording_child.cpp)
     target_link_options(recording_child PRIVATE -municode)
   endif()
   list(APPEND TESSFOLD_E2E_PROGRAMS recording_child)
+endif()
+if(WIN32)
+  # A DLL that the tests plant beside a copy of the launcher (as bcrypt.dll);
+  # built under its own name, so that no program here loads it by accident.
+  add_library(planted_dll SHARED tests/support/planted_dll.cpp)
+  set_target_properties(planted_dll PROPERTIES PREFIX "")
+  target_link_options(planted_dll PRIVATE -static)
+  list(APPEND TESSFOLD_E2E_PROGRAMS planted_dll)
+endif()
+if(WIN32 AND TARGET recording_child)
+  # Wine's trace of its file calls shows whether a long path got its long form.
+  add_test(NAME launcher_hands_long_paths_over_in_long_form
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-long-path-calls $<TARGET_FILE:QuorvaneTessfold>
+                   $<TARGET_FILE:recording_child>)
 endif()
 
 file(GLOB TESSFOLD_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*.cpp)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "exec/exec.h"
@@ -19,17 +20,11 @@ namespace {
 // small and leaves every level's call frame recorded in the failure.
 constexpr std::size_t kMaxDepth = 128;
 
-// One folder on the current path of the walk.
-struct Ancestor {
-  FileIdentity identity;
-  const Path* folder;
-};
-
 // What the walk carries from level to level.
 struct Walk {
   FileSystem& files;
   std::vector<Path>& found;
-  std::vector<Ancestor> path;  // the folders being listed, outermost first
+  std::vector<const Path*> path;  // the folders being listed, outermost first
 };
 
 // A regular file reached with links followed. One read tells both whether it
@@ -57,29 +52,52 @@ Text cannotDetect(const Path& folder) {
   return u"Could not detect jre release files in directory '" + folder.text() + u"'";
 }
 
+// A folder entered through a reparse point (a junction): only such a folder
+// can be one that the walk is already inside. Any I/O failure means no.
+bool isReparsePoint(FileSystem& files, const Path& folder) {
+  try {
+    return files.attributes(folder.text(), false).isReparsePoint();
+  } catch (const IoFailure&) {
+    return false;
+  }
+}
+
+// Nothing when the identity cannot be read: the listing then reports a
+// folder that cannot be read, and the depth bound still ends any loop.
+std::optional<FileIdentity> identityOf(FileSystem& files, const Path& folder) {
+  try {
+    return files.identity(folder.text());
+  } catch (const IoFailure&) {
+    return std::nullopt;
+  }
+}
+
+// Ends the walk when `folder` is one that it is already inside.
+void refuseLoop(const Walk& walk, const Path& folder) {
+  const std::optional<FileIdentity> identity = identityOf(walk.files, folder);
+  if (!identity) return;
+  for (const Path* ancestor : walk.path) {
+    if (identityOf(walk.files, *ancestor) != identity) continue;
+    throw StateFailure(cannotDetect(folder) + u": it leads back to '" + ancestor->text() + u"'!");
+  }
+}
+
 // Junctions can lead back to a folder on the current path, and trees can be
 // deep enough to exhaust the stack: either ends the walk with a failure
 // naming the folder where it stopped, before that folder is listed.
+// Identities are compared only for a folder entered through a reparse point,
+// because they are not unique on every volume: a plain subfolder is a new
+// folder whatever its identity says. Microsoft's BY_HANDLE_FILE_INFORMATION
+// page has the 64-bit file index not unique on ReFS, whose ids have 128 bits,
+// and network and user-mode file systems may report 0 for every file; Wine
+// gives unique ids everywhere, so the fake file system shows this.
 void checkWayDown(Walk& walk, const Path& folder) {
   if (walk.path.size() > kMaxDepth) {
     throw StateFailure(cannotDetect(folder) + u": it lies more than " +
                        decimal(static_cast<long long>(kMaxDepth)) + u" levels deep!");
   }
-  FileIdentity identity;
-  try {
-    identity = walk.files.identity(folder.text());
-  } catch (const IoFailure&) {
-    // Unknown identity: the listing reports a folder that cannot be read,
-    // and the depth bound still ends any loop through it.
-    walk.path.push_back(Ancestor{FileIdentity{}, nullptr});
-    return;
-  }
-  for (const Ancestor& ancestor : walk.path) {
-    if (ancestor.folder != nullptr && ancestor.identity == identity) {
-      throw StateFailure(cannotDetect(folder) + u": it leads back to '" + ancestor.folder->text() + u"'!");
-    }
-  }
-  walk.path.push_back(Ancestor{identity, &folder});
+  if (!walk.path.empty() && isReparsePoint(walk.files, folder)) refuseLoop(walk, folder);
+  walk.path.push_back(&folder);
 }
 
 void search(Walk& walk, const Path& folder) {

@@ -37,11 +37,14 @@ struct FileAttributes {
   }
 };
 
-/// Which file an entry is, links followed: the same pair means the same file.
-/// Windows: volume serial number and file index; POSIX: device and inode.
+/// Which file an entry is, links followed: the same value means the same file
+/// where the volume gives unique ids, which not every volume does.
+/// Windows: volume serial number and file id; POSIX: device and inode.
 struct FileIdentity {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
+  /// The upper half of a 128-bit file id (ReFS); 0 elsewhere.
+  std::uint64_t indexHigh = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 

@@ -266,6 +266,21 @@ TEST_F(ProcessesTest, LaunchersOwnHandlesKeepTheirInheritance) {
   start();
   EXPECT_EQ(states(), before);
 }
+
+// Windows refuses to create such a file anew over the old one; it is emptied
+// and keeps its attributes.
+TEST_F(ProcessesTest, HiddenSystemOutputFileIsEmptiedAndStaysHiddenSystem) {
+  const fs::path log = temp.write("logs/Launcher.log", "an older run's output, longer than the new one\n");
+  constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesW(log.c_str(), kHiddenSystem));
+  description.outputFile = TempFolder::textOf(log);
+  description.environment[u"TESSFOLD_STDOUT"] = u"new\n";
+  Child& child = start();
+  EXPECT_TRUE(completeRecord().complete);
+  finish(child);
+  EXPECT_EQ(temp.read("logs/Launcher.log"), "new\n");
+  EXPECT_EQ(GetFileAttributesW(log.c_str()) & kHiddenSystem, kHiddenSystem);
+}
 #endif
 
 struct StartFailure {

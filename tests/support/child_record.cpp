@@ -86,6 +86,8 @@ ChildRecord parseChildRecord(std::string_view text) {
       record.standardError = plain(value);
     } else if (key == "stdinRead") {
       record.inputRead = plain(value);
+    } else if (key == "probeHandle") {
+      record.probeHandle = plain(value);
     }
   }
   return record;

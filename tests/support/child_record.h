@@ -34,6 +34,8 @@ struct ChildRecord {
   /// When the child was asked to read its input to the end: "eof:" and the
   /// number of bytes read, or "error:" and the system's code.
   std::optional<std::string> inputRead;
+  /// Windows, when the child was asked about a handle value: "open" or "closed".
+  std::optional<std::string> probeHandle;
 
   /// The value of the first variable of that exact name, if the child had one.
   std::optional<std::u16string> variable(std::u16string_view name) const;

@@ -295,7 +295,9 @@ FileAttributes FakeFileSystem::attributes(const Text& path, bool followLinks) {
 
 FileIdentity FakeFileSystem::identity(const Text& path) {
   check(path, FakeOperation::Identity);
-  return FileIdentity{1, lookupOrThrow(path, true)->id};
+  const Node* node = lookupOrThrow(path, true);
+  if (identitiesZero_) return FileIdentity{};
+  return FileIdentity{1, node->id};
 }
 
 Text FakeFileSystem::linkTarget(const Text& path) {

@@ -51,6 +51,9 @@ class FakeFileSystem final : public FileSystem {
   int openListings() const { return openListings_; }
   int listingsOpened() const { return listingsOpened_; }
   void setTempFolder(Text folder) { tempFolder_ = std::move(folder); }
+  /// Every identity reads as zero, as a network or user-mode file system
+  /// that reports no file ids gives them.
+  void setIdentitiesZero(bool zero) { identitiesZero_ = zero; }
 
   // FileSystem
   FileAttributes attributes(const Text& path, bool followLinks) override;
@@ -86,6 +89,7 @@ class FakeFileSystem final : public FileSystem {
   int openListings_ = 0;
   int listingsOpened_ = 0;
   std::uint64_t nextId_ = 1;
+  bool identitiesZero_ = false;
 };
 
 }  // namespace tessfold::testing

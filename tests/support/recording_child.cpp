@@ -5,11 +5,14 @@
 //                                     alternately, output first, unbuffered
 //   TESSFOLD_READ_STDIN               when not empty: read standard input to its
 //                                     end and record how that went
+//   TESSFOLD_PROBE_HANDLE             Windows: a handle value in decimal; record
+//                                     whether it is open in the child
 //   TESSFOLD_SLEEP_MS                 milliseconds to sleep before ending
 //   TESSFOLD_EXIT                     the exit code (0 when unset)
 // The record's last line is "end=", written just before the child ends.
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -118,6 +121,13 @@ void writeTo(DWORD which, const std::string& bytes) {
 }
 void writeOutput(const std::string& bytes) { writeTo(STD_OUTPUT_HANDLE, bytes); }
 void writeError(const std::string& bytes) { writeTo(STD_ERROR_HANDLE, bytes); }
+
+std::string probeHandle(const std::string& value) {
+  const auto number = static_cast<std::uintptr_t>(std::strtoull(value.c_str(), nullptr, 10));
+  const auto handle = reinterpret_cast<HANDLE>(number);
+  DWORD flags = 0;
+  return GetHandleInformation(handle, &flags) ? "open" : "closed";
+}
 
 std::string readInputToEnd() {
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
@@ -230,6 +240,10 @@ int run(int argc, Char** argv) {
     if (i < error.size()) writeError(error[i]);
   }
   if (!variable("TESSFOLD_READ_STDIN").empty()) record.add("stdinRead", readInputToEnd());
+#ifdef _WIN32
+  const std::string probe = variable("TESSFOLD_PROBE_HANDLE");
+  if (!probe.empty()) record.add("probeHandle", probeHandle(probe));
+#endif
 
   const std::string sleep = variable("TESSFOLD_SLEEP_MS");
   if (!sleep.empty()) {

@@ -37,5 +37,22 @@ TEST(CrashHandlerDeathTest, CrashEndsWith998AndTheErrorLine) {
               "InternalFailure: the launcher crashed\\s+Could not start launcher \\(error='998'!");
 }
 
+#ifdef _WIN32
+// The launcher keeps dialogs away from its own thread only; the error mode
+// of its process, which every child inherits, stays as it was.
+TEST(CrashHandlerDeathTest, SetsTheThreadsErrorModeNotTheProcesss) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr DWORD kNoDialogs = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  const auto check = [] {
+    const UINT before = GetErrorMode();
+    hostPlatform().system.installCrashHandler();
+    const bool processUnchanged = GetErrorMode() == before;
+    const bool threadQuiet = (GetThreadErrorMode() & kNoDialogs) == kNoDialogs;
+    std::exit((processUnchanged ? 0 : 1) + (threadQuiet ? 0 : 2));
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
+}
+#endif
+
 }  // namespace
 }  // namespace tessfold

@@ -144,14 +144,28 @@ TEST_F(ReleaseDiscoveryTest, FailureReadingEntriesPassesUnwrappedThroughEveryLev
   EXPECT_EQ(files.openListings(), 0);
 }
 
+// Also where a volume gives no unique file ids (network and user-mode file
+// systems report 0 for every file): nested plain folders still lead to the
+// runtime, and the loop is still found, at the first folder on the way, since
+// every folder looks alike there.
 TEST_F(ReleaseDiscoveryTest, JunctionLoopEndsWithAFailureNamingWhereItStopped) {
+  const Text home = u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17";
+  files.addFile(home + u"\\release");
   files.addFolder(u"C:\\rt\\vendor\\x64");
-  files.addJunction(u"C:\\rt\\vendor\\x64\\back", u"C:\\rt\\vendor");
-  const StateFailure failure = searchFailure(u"C:\\rt");
-  EXPECT_EQ(failure.message(),
-            u"Could not detect jre release files in directory 'C:\\rt\\vendor\\x64\\back': "
-            u"it leads back to 'C:\\rt\\vendor'!");
-  EXPECT_EQ(files.openListings(), 0);
+  const struct {
+    bool identitiesZero;
+    Text ledBackTo;
+  } cases[] = {{false, u"C:\\rt\\vendor"}, {true, u"C:\\rt"}};
+  for (const auto& c : cases) {
+    files.setIdentitiesZero(c.identitiesZero);
+    EXPECT_EQ(search(u"C:\\rt"), (Texts{home + u"\\release"})) << c.identitiesZero;
+    files.addJunction(u"C:\\rt\\vendor\\x64\\back", u"C:\\rt\\vendor");
+    EXPECT_EQ(searchFailure(u"C:\\rt").message(),
+              u"Could not detect jre release files in directory 'C:\\rt\\vendor\\x64\\back': "
+              u"it leads back to '" + c.ledBackTo + u"'!");
+    EXPECT_EQ(files.openListings(), 0);
+    files.remove(u"C:\\rt\\vendor\\x64\\back");
+  }
 }
 
 TEST_F(ReleaseDiscoveryTest, VeryDeepTreeEndsWithAFailureNotACrash) {

@@ -6,7 +6,7 @@ ScopedHandle openMetadata(const Text& path, bool followLinks) {
   // Folders open only with FILE_FLAG_BACKUP_SEMANTICS.
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
   if (!followLinks) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  ScopedHandle handle(CreateFileW(wide(path), FILE_READ_ATTRIBUTES,
+  ScopedHandle handle(CreateFileW(wide(systemPath(path)), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, flags, nullptr));
   if (!handle.valid()) throwIoFailure(GetLastError(), path);

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 [[noreturn]] void throwLastError(const Text& path) { throwIoFailure(GetLastError(), path); }
 
 ScopedHandle openFile(const Text& path, DWORD access, DWORD disposition) {
-  ScopedHandle file(
-      CreateFileW(wide(path), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(CreateFileW(wide(systemPath(path)), access, kShareAll, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throwLastError(path);
   return file;
 }
@@ -31,7 +32,7 @@ ScopedHandle openFile(const Text& path, DWORD access, DWORD disposition) {
 std::uint32_t reparseTagOf(const Text& path) {
   WIN32_FIND_DATAW entry;
   const HANDLE find =
-      FindFirstFileExW(wide(path), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+      FindFirstFileExW(wide(systemPath(path)), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) throwLastError(path);
   FindClose(find);
   return entry.dwReserved0;
@@ -60,12 +61,12 @@ std::optional<Text> parentOf(const Text& path) {
 }
 
 void makeFolders(const Text& path) {
-  if (CreateDirectoryW(wide(path), nullptr)) return;
+  if (CreateDirectoryW(wide(systemPath(path)), nullptr)) return;
   DWORD error = GetLastError();
   if (error == ERROR_PATH_NOT_FOUND) {
     if (const std::optional<Text> parent = parentOf(path)) {
       makeFolders(*parent);
-      if (CreateDirectoryW(wide(path), nullptr)) return;
+      if (CreateDirectoryW(wide(systemPath(path)), nullptr)) return;
       error = GetLastError();
     }
   }
@@ -77,23 +78,47 @@ void makeFolders(const Text& path) {
   throwIoFailure(error, path);
 }
 
-// A copy under a temporary name beside the target, deleted on every way out
-// unless it was moved into place.
+// Opens a file whose content is to be read, sharing it with every other use.
+// It must be a file on a disk: a device or a pipe can give bytes without end,
+// or wait for them for ever. The handle is checked before a byte is read.
+ScopedHandle openForReading(const Text& path) {
+  ScopedHandle file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) throw IoFailure(path + u": not a regular file");
+  return file;
+}
+
+// The next bytes of the file into `buffer`; 0 at its end.
+DWORD readSome(HANDLE file, std::vector<char>& buffer, const Text& path) {
+  DWORD got = 0;
+  if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) throwLastError(path);
+  return got;
+}
+
+void writeAll(HANDLE file, std::string_view bytes, const Text& path) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) throwLastError(path);
+    bytes.remove_prefix(written);
+  }
+}
+
+// A file under a temporary name beside a copy's target, deleted on every way
+// out unless it was moved into place. Its handle shares deletion, so that
+// the name goes even while the handle is still open.
 class TemporaryCopy {
  public:
-  explicit TemporaryCopy(Text name) : name_(std::move(name)) {}
+  /// `systemName` as systemPath gives it.
+  explicit TemporaryCopy(Text systemName) noexcept : systemName_(std::move(systemName)) {}
   ~TemporaryCopy() {
-    if (name_.empty()) return;
-    SetFileAttributesW(wide(name_), FILE_ATTRIBUTE_NORMAL);  // a read-only copy cannot be deleted
-    DeleteFileW(wide(name_));
+    if (!systemName_.empty()) DeleteFileW(wide(systemName_));
   }
   TemporaryCopy(const TemporaryCopy&) = delete;
   TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-  const Text& name() const { return name_; }
-  void moved() { name_.clear(); }
+  void moved() { systemName_.clear(); }
 
  private:
-  Text name_;
+  Text systemName_;
 };
 
 }  // namespace
@@ -102,7 +127,7 @@ FileAttributes Win32FileSystem::attributes(const Text& path, bool followLinks) {
   if (followLinks) return followedAttributes(path);
   // GetFileAttributesW describes a link itself, not what it leads to.
   FileAttributes result;
-  result.attributes = GetFileAttributesW(wide(path));
+  result.attributes = GetFileAttributesW(wide(systemPath(path)));
   if (result.attributes == INVALID_FILE_ATTRIBUTES) throwLastError(path);
   if (result.isReparsePoint()) result.reparseTag = reparseTagOf(path);
   return result;
@@ -110,6 +135,16 @@ FileAttributes Win32FileSystem::attributes(const Text& path, bool followLinks) {
 
 FileIdentity Win32FileSystem::identity(const Text& path) {
   const ScopedHandle handle = openMetadata(path, true);
+  // The whole file id where the volume gives one: on ReFS the ids have 128
+  // bits, and the 64-bit index below is not unique there (Microsoft's
+  // BY_HANDLE_FILE_INFORMATION page).
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(handle.get(), FileIdInfo, &id, sizeof id)) {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof id.FileId.Identifier);
+    std::memcpy(halves, id.FileId.Identifier, sizeof halves);
+    return FileIdentity{id.VolumeSerialNumber, halves[0], halves[1]};
+  }
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle.get(), &information)) throwLastError(path);
   return FileIdentity{
@@ -135,54 +170,52 @@ std::unique_ptr<Listing> Win32FileSystem::openListing(const Text& folder) {
 }
 
 std::string Win32FileSystem::readFile(const Text& path) {
-  const ScopedHandle file = openFile(path, GENERIC_READ, OPEN_EXISTING);
+  const ScopedHandle file = openForReading(path);
   std::string content;
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     content.reserve(static_cast<std::size_t>(size.QuadPart));
   }
   std::vector<char> buffer(1 << 16);
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      throwLastError(path);
-    }
-    if (got == 0) return content;
-    content.append(buffer.data(), got);
-  }
+  while (const DWORD got = readSome(file.get(), buffer, path)) content.append(buffer.data(), got);
+  return content;
 }
 
 void Win32FileSystem::writeFile(const Text& path, std::string_view bytes) {
   const ScopedHandle file = openFile(path, GENERIC_WRITE, CREATE_ALWAYS);
-  while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) throwLastError(path);
-    bytes.remove_prefix(written);
-  }
+  writeAll(file.get(), bytes, path);
 }
 
 void Win32FileSystem::createNewFile(const Text& path) { openFile(path, GENERIC_WRITE, CREATE_NEW); }
 
 void Win32FileSystem::copyNoReplace(const Text& source, const Text& target) {
-  // The source is read first, so that its failures name it.
-  if (followedAttributes(source).isDirectory()) throwIoFailure(ERROR_ACCESS_DENIED, source);
-  if (GetFileAttributesW(wide(target)) != INVALID_FILE_ATTRIBUTES) throw FileExistsFailure(target);
+  // The source is opened first, so that its failures (missing, locked by
+  // another process, denied, a folder, no file on a disk) name it; every
+  // later failure but a read names the target. The content is read through
+  // this one handle.
+  const ScopedHandle input = openForReading(source);
+  if (GetFileAttributesW(wide(systemPath(target))) != INVALID_FILE_ATTRIBUTES) {
+    throw FileExistsFailure(target);
+  }
 
   const Text prefix = target + u"." + decimalUnsigned(GetCurrentProcessId()) + u"-";
   for (unsigned attempt = 1; attempt <= 1000; ++attempt) {
-    const Text name = prefix + decimalUnsigned(attempt) + u".tmp";
-    if (!CopyFileW(wide(source), wide(name), TRUE)) {
+    const Text name = systemPath(prefix + decimalUnsigned(attempt) + u".tmp");
+    ScopedHandle output(CreateFileW(wide(name), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!output.valid()) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // not ours: another name
-      TemporaryCopy partial(name);  // whatever the copy left behind
-      // A source that vanished since it was read is the missing one, not the target.
-      if (GetFileAttributesW(wide(source)) == INVALID_FILE_ATTRIBUTES) throwIoFailure(error, source);
       throwIoFailure(error, target);
     }
     TemporaryCopy copy(name);
+    std::vector<char> buffer(1 << 16);
+    while (const DWORD got = readSome(input.get(), buffer, source)) {
+      writeAll(output.get(), std::string_view(buffer.data(), got), target);
+    }
+    output.reset();
     // Without MOVEFILE_REPLACE_EXISTING, an entry that came meanwhile stays.
-    if (!MoveFileExW(wide(name), wide(target), 0)) throwLastError(target);
+    if (!MoveFileExW(wide(name), wide(systemPath(target)), 0)) throwLastError(target);
     copy.moved();
     return;
   }

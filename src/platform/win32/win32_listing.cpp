@@ -17,8 +17,8 @@ Text searchPattern(const Text& folder) {
 }  // namespace
 
 Win32Listing::Win32Listing(const Text& folder) : folder_(folder) {
-  find_ = FindFirstFileExW(wide(searchPattern(folder)), FindExInfoBasic, &entry_, FindExSearchNameMatch,
-                           nullptr, 0);
+  find_ = FindFirstFileExW(wide(systemPath(searchPattern(folder))), FindExInfoBasic, &entry_,
+                           FindExSearchNameMatch, nullptr, 0);
   if (find_ != INVALID_HANDLE_VALUE) {
     entryPending_ = true;
     return;

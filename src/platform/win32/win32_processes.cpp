@@ -61,6 +61,48 @@ class InheritanceForTheCall {
   std::vector<Former> formers_;
 };
 
+// The list of the only handles that the child inherits: with inheritance on,
+// CreateProcessW would otherwise hand it every inheritable handle of the
+// launcher, also those that the launcher's own parent let it inherit (the
+// write end of a pipe that a build tool waits on, say), and the application
+// would hold them for as long as it runs. The list names each handle once, and
+// only handles that exist: a null, invalid or repeated entry can make the
+// start fail.
+class ChildHandleList {
+ public:
+  explicit ChildHandleList(std::initializer_list<HANDLE> handles) {
+    for (HANDLE handle : handles) {
+      DWORD flags = 0;
+      if (!isHandle(handle) || !GetHandleInformation(handle, &flags)) continue;
+      if (std::find(handles_.begin(), handles_.end(), handle) == handles_.end()) handles_.push_back(handle);
+    }
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+      throw systemFailure(u"InitializeProcThreadAttributeList", GetLastError());
+    }
+    list_ = list;
+    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      throw systemFailure(u"UpdateProcThreadAttribute", GetLastError());
+    }
+  }
+  ~ChildHandleList() {
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+  }
+  ChildHandleList(const ChildHandleList&) = delete;
+  ChildHandleList& operator=(const ChildHandleList&) = delete;
+
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;  // the attribute points into it until the list is deleted
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
 class Win32Child final : public Child {
  public:
   Win32Child(ScopedHandle process, ScopedHandle input)
@@ -113,10 +155,17 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
   HANDLE output = nullptr;
   HANDLE error = nullptr;
   if (description.outputFile) {
-    logFile.reset(CreateFileW(wide(*description.outputFile), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!logFile.valid()) throwIoFailure(GetLastError(), *description.outputFile);
+    // Opened as it is and then emptied, not created anew: Microsoft's
+    // CreateFileW page has CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL fail with
+    // access denied when the file exists and is hidden or system. Its
+    // attributes stay. (Wine accepts CREATE_ALWAYS there, so this shows on
+    // Windows alone.)
+    logFile.reset(CreateFileW(wide(systemPath(*description.outputFile)), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (!logFile.valid() || !SetEndOfFile(logFile.get())) {
+      throwIoFailure(GetLastError(), *description.outputFile);
+    }
     output = logFile.get();
     error = logFile.get();
   } else {
@@ -135,12 +184,12 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
     flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
   }
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inputRead.get();
-  startup.hStdOutput = output;
-  startup.hStdError = error;
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = inputRead.get();
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = error;
 
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
@@ -149,11 +198,14 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
   {
     InheritanceForTheCall inheritance;
     for (HANDLE own : {ownInput, ownOutput, ownError}) {
-      if (own != startup.hStdInput && own != output && own != error) inheritance.set(own, false);
+      if (own != inputRead.get() && own != output && own != error) inheritance.set(own, false);
     }
-    for (HANDLE mine : {startup.hStdInput, output, error}) inheritance.set(mine, true);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, block.data(),
-                        wide(description.workingFolder), &startup, &created)) {
+    for (HANDLE mine : {inputRead.get(), output, error}) inheritance.set(mine, true);
+    // Each handle in the list must be inheritable as the child is created.
+    const ChildHandleList inherited{inputRead.get(), output, error};
+    startup.lpAttributeList = inherited.get();
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags | EXTENDED_STARTUPINFO_PRESENT,
+                        block.data(), wide(description.workingFolder), &startup.StartupInfo, &created)) {
       failure = GetLastError();  // before the handles' states are restored
     }
   }

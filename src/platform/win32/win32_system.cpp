@@ -1,8 +1,8 @@
 #include "platform/win32/win32_system.h"
 
 #include "platform/win32/windows_api.h"
-// bcrypt.h needs the types of <windows.h> first.
-#include <bcrypt.h>
+// ntsecapi.h needs the types of <windows.h> first.
+#include <ntsecapi.h>
 
 #include "base/failure.h"
 #include "base/text.h"
@@ -24,12 +24,14 @@ void Win32System::writeStandardError(std::string_view bytes) noexcept {
 void Win32System::exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 std::uint64_t Win32System::strongRandom() {
+  // RtlGenRandom, exported by advapi32.dll as SystemFunction036, rather than
+  // BCryptGenRandom: bcrypt.dll is not one of the system's KnownDLLs, so
+  // Windows would look for it in the launcher's own folder first and run
+  // whatever DLL of that name lies there. advapi32.dll is a KnownDLL, and
+  // Microsoft's "Dynamic-link library search order" has the system take a
+  // known DLL, and the DLLs it depends on, from its own copy.
   std::uint64_t value = 0;
-  const NTSTATUS status = BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
-                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-  if (status < 0) {
-    throw IoFailure(u"BCryptGenRandom failed with status " + decimalUnsigned(static_cast<unsigned long>(status)));
-  }
+  if (!RtlGenRandom(&value, sizeof value)) throw IoFailure(u"RtlGenRandom failed");
   return value;
 }
 
@@ -53,8 +55,12 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
 
 void Win32System::installCrashHandler() noexcept {
   // No dialog may ever wait for a user: not for a crash, not for a drive
-  // without a disk.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  // without a disk. The mode is the launcher's one thread's, not the
+  // process's: Microsoft's GetErrorMode page says that "a child process
+  // inherits the error mode of its parent process", and the application must
+  // keep its own, so that its crashes still reach Windows Error Reporting.
+  // (Wine passes no error mode on, so this shows on Windows alone.)
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX, nullptr);
   // Room for the handler after a stack overflow.
   ULONG guarantee = 64 * 1024;
   SetThreadStackGuarantee(&guarantee);

@@ -1,9 +1,29 @@
 #include "platform/win32/windows_api.h"
 
+#include <vector>
+
 #include "base/failure.h"
+#include "platform/long_path.h"
 #include "base/text.h"
 
 namespace tessfold::win32 {
+
+namespace {
+
+std::u16string fullPathName(const std::u16string& path) {
+  std::vector<wchar_t> buffer(kLongPathFrom * 2);
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide(path), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) throwIoFailure(GetLastError(), path);
+    if (length < buffer.size()) return fromWide(buffer.data(), length);
+    buffer.resize(length);  // the size it needs, its NUL included
+  }
+}
+
+}  // namespace
+
+std::u16string systemPath(const std::u16string& path) { return longPathForm(path, fullPathName); }
 
 std::u16string systemMessage(DWORD error) {
   wchar_t* buffer = nullptr;

@@ -20,6 +20,13 @@ inline std::u16string fromWide(const wchar_t* text, std::size_t length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
+/// The text that a Win32 file call gets for `path`: an absolute path of 248
+/// units or more in its long form, made from the full path that
+/// GetFullPathNameW gives (platform/long_path.h), anything else unchanged.
+/// An I/O failure naming `path` when GetFullPathNameW fails (a path past
+/// 32,767 units, say).
+std::u16string systemPath(const std::u16string& path);
+
 /// The system's message text for an error code, without its final line
 /// break and full stop; empty when the system has none.
 std::u16string systemMessage(DWORD error);
