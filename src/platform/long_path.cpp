@@ -1,9 +1,9 @@
 #include "platform/long_path.h"
 
+#include "path/path.h"
+
 namespace tessfold {
 namespace {
-
-bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 bool isDriveAbsolute(const Text& path) {
   return path.size() >= 3 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&

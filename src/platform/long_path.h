@@ -15,9 +15,9 @@
 #include <functional>
 #include <string>
 
-namespace tessfold {
+#include "base/text.h"
 
-using Text = std::u16string;
+namespace tessfold {
 
 /// From this length on, an absolute path goes to the system in its long form.
 inline constexpr std::size_t kLongPathFrom = 248;
