@@ -15,11 +15,8 @@ namespace {
 // A folder with links followed: a link or junction to a folder counts, one
 // whose target is gone does not. Any I/O failure means no folder.
 bool isFolderFollowingLinks(FileSystem& files, const Path& entry) {
-  try {
-    return files.attributes(entry.text(), true).isDirectory();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(entry.text(), true);
+  return attributes && attributes->isDirectory();
 }
 
 bool isBinFolder(const Path& folder) {

@@ -11,14 +11,7 @@ constexpr char kVisitorType[] = "tessfold.RecoveryVisitor";
 
 /// Whether anything can be read at the path, links followed: a dangling link
 /// or an entry whose attributes are denied counts as missing.
-bool exists(const Path& path) {
-  try {
-    platform().files.attributes(path.text(), true);
-    return true;
-  } catch (const IoFailure&) {
-    return false;
-  }
-}
+bool exists(const Path& path) { return platform().files.tryAttributes(path.text(), true).has_value(); }
 
 /// A copy of a folder is the folder alone.
 void copyFolder(const Path& target) {

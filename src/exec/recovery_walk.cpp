@@ -21,12 +21,6 @@ struct OpenFolder {
   std::optional<FileIdentity> identity;
 };
 
-/// Links are not followed: a symbolic link is no folder, a junction (or any
-/// other folder reparse point) is one.
-bool isWalkedFolder(const FileAttributes& attributes) {
-  return attributes.isDirectory() && !attributes.isSymbolicLink();
-}
-
 const FileIdentity& identityOf(OpenFolder& folder) {
   if (!folder.identity) folder.identity = platform().files.identity(folder.path.text());
   return *folder.identity;
@@ -56,8 +50,10 @@ void enter(const Path& folder, const FileAttributes& attributes, std::vector<Ope
 void walkFileTree(const Path& start, TreeVisitor& visitor) {
   TESSFOLD_FRAME(kWalkerType, "walk");
   FileSystem& files = platform().files;
+  // Links are not followed: a symbolic link is no folder, a junction (or any
+  // other folder reparse point) is one.
   const FileAttributes startAttributes = files.attributes(start.text(), false);
-  if (!isWalkedFolder(startAttributes)) {
+  if (!startAttributes.isDirectoryNotSymbolicLink()) {
     visitor.visitFile(start, startAttributes);
     return;
   }
@@ -75,7 +71,7 @@ void walkFileTree(const Path& start, TreeVisitor& visitor) {
     // that name: the walk fails, naming it.
     const Path entry = open.back().path.resolveName(*name);
     const FileAttributes attributes = files.attributes(entry.text(), false);
-    if (isWalkedFolder(attributes)) {
+    if (attributes.isDirectoryNotSymbolicLink()) {
       enter(entry, attributes, open, visitor);
     } else {
       visitor.visitFile(entry, attributes);

@@ -30,22 +30,15 @@ struct Walk {
 // A regular file reached with links followed. One read tells both whether it
 // exists and what it is; any I/O failure means no.
 bool isReleaseFile(FileSystem& files, const Path& file) {
-  try {
-    return files.attributes(file.text(), true).isRegularFile();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(file.text(), true);
+  return attributes && attributes->isRegularFile();
 }
 
 // A folder by its own attributes: a symbolic link to a folder is not entered,
 // a junction is. Any I/O failure means no folder.
 bool isFolderNotSymlink(FileSystem& files, const Path& entry) {
-  try {
-    const FileAttributes attributes = files.attributes(entry.text(), false);
-    return attributes.isDirectory() && !attributes.isSymbolicLink();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(entry.text(), false);
+  return attributes && attributes->isDirectoryNotSymbolicLink();
 }
 
 Text cannotDetect(const Path& folder) {
@@ -55,11 +48,8 @@ Text cannotDetect(const Path& folder) {
 // A folder entered through a reparse point (a junction): only such a folder
 // can be one that the walk is already inside. Any I/O failure means no.
 bool isReparsePoint(FileSystem& files, const Path& folder) {
-  try {
-    return files.attributes(folder.text(), false).isReparsePoint();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(folder.text(), false);
+  return attributes && attributes->isReparsePoint();
 }
 
 // Nothing when the identity cannot be read: the listing then reports a
