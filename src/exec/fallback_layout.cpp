@@ -7,7 +7,6 @@
 
 #include "exec/exec.h"
 #include "exec/listing_entries.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 namespace {
@@ -48,7 +47,7 @@ std::vector<Path> subfolders(FileSystem& files, const Path& folder) {
 
 std::optional<Path> Exec::detectJreDir(const Path& folder) {
   TESSFOLD_FRAME(kExecType, "detectJreDir");
-  FileSystem& files = platform().files;
+  FileSystem& files = run_.platform.files;
   try {
     files.attributes(folder.text(), true);
   } catch (const NoSuchFileFailure&) {

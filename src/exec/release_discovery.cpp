@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "exec/exec.h"
-#include "exec/listing_entries.h"
-#include "platform/platform.h"
 #include "base/text.h"
+#include "exec/listing_entries.h"
 
 namespace tessfold {
 namespace {
@@ -118,7 +117,7 @@ void search(Walk& walk, const Path& folder) {
 
 std::vector<Path> Exec::detectJavaReleases(const Path& folder) {
   std::vector<Path> found;
-  Walk walk{platform().files, found, {}};
+  Walk walk{run_.platform.files, found, {}};
   search(walk, folder);
   return found;
 }

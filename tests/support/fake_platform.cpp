@@ -1,7 +1,5 @@
 #include "fake_platform.h"
 
-#include "exec/exec.h"
-#include "exec/process_state.h"
 #include "base/failure.h"
 #include "path/path.h"
 #include "base/text.h"
@@ -50,26 +48,6 @@ std::unique_ptr<Child> FakeProcesses::start(const ChildDescription& description)
   started.push_back(description);
   if (failure) throw IoFailure(*failure);
   return std::make_unique<FakeChild>(childAlive);
-}
-
-FakePlatformTest::FakePlatformTest() {
-  installPlatform(fake.platform);
-  resetProcessStateForTests();
-}
-
-int FakePlatformTest::exitWith(int code, const Failure* failure) {
-  try {
-    Exec::exit(code, failure);
-  } catch (const FakeExit& exit) {
-    return exit.code;
-  }
-  ADD_FAILURE() << "exit returned";
-  return -1;
-}
-
-FakePlatformTest::~FakePlatformTest() {
-  installPlatform(hostPlatform());
-  resetProcessStateForTests();
 }
 
 }  // namespace tessfold::testing

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "disk_platform.h"
+#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "platform/platform.h"
 
 namespace tessfold {
@@ -31,7 +31,7 @@ class ReleaseDiscoveryTest : public testing::FakePlatformTest {
   ReleaseDiscoveryTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings); }
 
   Texts search(const Text& folder) {
-    Exec exec({});
+    Exec exec(run, {});
     return textsOf(exec.detectJavaReleases(Path::parse(folder)));
   }
 
@@ -197,7 +197,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
   temp.write("rt/readme.txt", "");
   temp.mkdir("rt/release/jdk-8");
   temp.write("rt/release/jdk-8/release", "");
-  Exec exec({});
+  Exec exec(run, {});
   Texts found = textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt")));
   std::sort(found.begin(), found.end());
   const Text rt = temp.text() + u"\\rt";
@@ -206,7 +206,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
 }
 
 TEST_F(ReleaseDiscoveryOnDiskTest, MissingFolderIsAStateFailureWithTheCause) {
-  Exec exec({});
+  Exec exec(run, {});
   const Text missing = temp.text() + u"\\missing";
   const StateFailure failure =
       failureOf<StateFailure>([&] { exec.detectJavaReleases(Path::parse(missing)); });
@@ -235,7 +235,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, EntryThatIsNotOnePlainNameIsPassedOver) {
 #ifndef _WIN32
   temp.write("rt/notes?.txt", "");
 #endif
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt"))),
             (Texts{temp.text() + u"\\rt\\jdk\\release"}));
 }
@@ -248,7 +248,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, SymbolicLinkToAFolderIsNotEnteredButAReleaseL
   std::filesystem::create_directory_symlink(temp.native() / "elsewhere", temp.native() / "rt" / "link");
   std::filesystem::create_symlink(temp.native() / "store" / "release-file",
                                   temp.native() / "rt" / "linked" / "release");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt"))),
             (Texts{temp.text() + u"\\rt\\linked\\release"}));
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "disk_platform.h"
+#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 
 namespace tessfold {
 namespace {
@@ -23,7 +23,7 @@ class ReleaseFileTest : public testing::FakePlatformTest {
 
   RuntimeRelease read(std::string content) {
     files.addFile(kFile, std::move(content));
-    Exec exec({});
+    Exec exec(run, {});
     return exec.toReleaseMap(Path::parse(kFile));
   }
 };
@@ -71,7 +71,7 @@ TEST_F(ReleaseFileTest, ReadFailuresNameTheFileAndKeepTheCause) {
   const Text message = u"Could not read release file '" + Text(kFile) + u"'!";
 
   const StateFailure missing = failureOf<StateFailure>([&] {
-    Exec exec({});
+    Exec exec(run, {});
     exec.toReleaseMap(Path::parse(kFile));
   });
   EXPECT_EQ(missing.message(), message);
@@ -90,7 +90,7 @@ TEST_F(ReleaseFileTest, ReadFailuresNameTheFileAndKeepTheCause) {
 TEST_F(ReleaseFileTest, EveryCallReadsTheFileAgain) {
   EXPECT_EQ(read("A=1\n").at(u"A"), u"1");
   files.addFile(kFile, "A=2\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.toReleaseMap(Path::parse(kFile)).at(u"A"), u"2");
   EXPECT_EQ(files.readCount(kFile), 2);
 }
@@ -99,7 +99,7 @@ using ReleaseFileOnDiskTest = testing::DiskPlatformTest;
 
 TEST_F(ReleaseFileOnDiskTest, ReadsARealReleaseFile) {
   temp.write("rt/jdk/release", "JAVA_VERSION=\"21.0.2\"\r\nIMPLEMENTOR=\"Eclipse Adoptium\"\r\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.toReleaseMap(Path::parse(temp.text() + u"\\rt\\jdk\\release")),
             (RuntimeRelease{{u"JAVA_VERSION", u"21.0.2"},
                             {u"IMPLEMENTOR", u"Eclipse Adoptium"},

@@ -4,7 +4,7 @@
 
 #include "exec/version_order.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
@@ -195,7 +195,7 @@ class RuntimeChoiceTest : public testing::FakePlatformTest {
 
   // The chosen home's text, or "none".
   Text chosenHome() {
-    Exec exec({});
+    Exec exec(run, {});
     const std::optional<Path> home = exec.getJavaHome();
     return home ? home->text() : u"none";
   }
@@ -294,7 +294,7 @@ TEST_F(RuntimeChoiceTest, QuotedVersionPropertyMatchesNoRuntime) {
   runtimesABCD();
   configure("hotspot", "\"17.0.2\"");
   // No runtime passes, and the quotes make the fallback folder no path.
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_THROW(exec.getJavaHome(), PathSyntaxFailure);
 }
 
@@ -340,7 +340,7 @@ TEST_F(RuntimeChoiceTest, FallsBackToTheFixedLayout) {
   configure("hotspot", "17.0.2");
   runtime(u"old", {{"JAVA_VERSION", "11.0.2"}});
   files.addFolder(u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17.0.2+8\\bin");
-  Exec exec({});
+  Exec exec(run, {});
   const Text home = u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17.0.2+8";
   EXPECT_EQ(exec.getJavaHome(), Path::parse(home));
   EXPECT_EQ(exec.getJreBin(), Path::parse(home + u"\\bin"));
@@ -349,7 +349,7 @@ TEST_F(RuntimeChoiceTest, FallsBackToTheFixedLayout) {
 
 TEST_F(RuntimeChoiceTest, NoHomeAtAllFailsTheUsesOfTheHome) {
   configure("hotspot", "17.0.2");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.getJavaHome(), std::nullopt);
   EXPECT_THROW(exec.getJreBin(), MissingValueFailure);
   EXPECT_THROW(exec.getJreCommand(), MissingValueFailure);
@@ -358,7 +358,7 @@ TEST_F(RuntimeChoiceTest, NoHomeAtAllFailsTheUsesOfTheHome) {
 TEST_F(RuntimeChoiceTest, EverySearchLooksAgainButTheLauncherConfigIsReadOnce) {
   configure("hotspot", "17.0.2");
   runtime(u"A", {{"JAVA_VERSION", "17.0.9"}});
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.getJreCommand(), Path::parse(u"C:\\rt\\A\\bin\\javaw.exe"));
   runtime(u"B", {{"JAVA_VERSION", "17.0.10"}});
   EXPECT_EQ(exec.getJavaHome(), Path::parse(u"C:\\rt\\B"));
