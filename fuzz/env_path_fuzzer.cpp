@@ -110,8 +110,8 @@ Outcome outcomeOf(Expand expand) {
 }
 
 void fuzzOne(const std::vector<std::u16string>& texts) {
-  static testing::FakeEnvironment environment = [] {
-    testing::FakeEnvironment made;
+  static testkit::FakeEnvironment environment = [] {
+    testkit::FakeEnvironment made;
     made.working = u"C:\\work";
     made.driveFolders = {{u'D', u"D:\\cur"}};
     return made;

@@ -163,7 +163,7 @@ class Reader {
 
  private:
   static constexpr char16_t kFile[] = u"C:\\app\\file";
-  testing::FakeFileSystem files_;
+  testkit::FakeFileSystem files_;
 };
 
 void fuzzOne(std::string_view bytes) {

@@ -4,7 +4,7 @@
 #include "path/path.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 void FakeEnvironment::set(const Text& name, const Text& value) {
   for (auto& [key, stored] : variables) {
@@ -50,4 +50,4 @@ std::unique_ptr<Child> FakeProcesses::start(const ChildDescription& description)
   return std::make_unique<FakeChild>(childAlive);
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

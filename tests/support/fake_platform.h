@@ -14,7 +14,7 @@
 #include "base/failure.h"
 #include "platform/platform.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 class FakeEnvironment final : public Environment {
  public:
@@ -85,4 +85,4 @@ struct FakePlatform {
   Platform platform{files, environment, processes, system};
 };
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 /// The parts a test puts in place; an empty one stays the base platform's.
 struct PlatformParts {
@@ -19,4 +19,4 @@ struct PlatformParts {
 /// `mixedPlatform(hostPlatform(), {.environment = &environment})`.
 Platform mixedPlatform(Platform& base, const PlatformParts& own);
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -2,7 +2,7 @@
 
 #include "exec/exec.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 int FakePlatformTest::exitWith(RunState& run, int code, const Failure* failure) {
   try {
@@ -21,4 +21,4 @@ DiskPlatformTest::DiskPlatformTest() {
              "com.quorvane.tessfold.root=..\\inst\ncom.quorvane.tessfold.java.dir=..\\rt\n");
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -9,7 +9,7 @@
 #include "mixed_platform.h"
 #include "temp_folder.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 /// A test over the fake platform, with a run as at start.
 class FakePlatformTest : public ::testing::Test {
@@ -38,4 +38,4 @@ class DiskPlatformTest : public ::testing::Test {
   RunState run{platform};
 };
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

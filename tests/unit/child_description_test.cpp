@@ -14,7 +14,7 @@ namespace {
 
 using Texts = std::vector<Text>;
 
-class ChildDescriptionTest : public testing::FakePlatformTest {
+class ChildDescriptionTest : public testkit::FakePlatformTest {
  protected:
   ChildDescriptionTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini",
@@ -172,7 +172,7 @@ TEST_F(ChildDescriptionTest, StartFailuresNameProgramAndFolder) {
 int runLaunch(Platform& platform, Texts args) {
   try {
     launch(platform, [&] { return args; });
-  } catch (const testing::FakeExit& exit) {
+  } catch (const testkit::FakeExit& exit) {
     return exit.code;
   }
   return -1;

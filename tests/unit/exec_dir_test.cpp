@@ -11,7 +11,7 @@ namespace {
 
 // The executable folder is computed before anything else: these tests ask
 // for it directly, on a launcher object made without its constructor's read.
-class ExecDirTest : public testing::FakePlatformTest {
+class ExecDirTest : public testkit::FakePlatformTest {
  protected:
   // The link tests replace the folder C:\app\bin by a link or junction.
   ExecDirTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "k=v\n"); }
@@ -60,9 +60,9 @@ TEST_F(ExecDirTest, UnreadableLinkLeavesTheFolderWithoutAWord) {
   files.remove(u"C:\\app\\bin");
   files.addSymlink(u"C:\\app\\bin", u"D:\\real", true);
   files.addFile(u"D:\\real\\QuorvaneTessfold.ini", "k=v\n");
-  files.inject(u"C:\\app\\bin", testing::FakeOperation::LinkTarget, testing::FakeError::AccessDenied);
+  files.inject(u"C:\\app\\bin", testkit::FakeOperation::LinkTarget, testkit::FakeError::AccessDenied);
   EXPECT_EQ(execDir(), u"C:\\app\\bin");
-  files.inject(u"C:\\app\\bin", testing::FakeOperation::Attributes, testing::FakeError::Other);
+  files.inject(u"C:\\app\\bin", testkit::FakeOperation::Attributes, testkit::FakeError::Other);
   EXPECT_EQ(execDir(), u"C:\\app\\bin");
 }
 
@@ -111,13 +111,13 @@ class ExecDirOnRealLinks : public ::testing::Test {
   }
   Text execDirOf(std::string_view folderName) {
     environment.executable =
-        testing::TempFolder::textOf(folder.native() / folderName / "QuorvaneTessfold.exe");
+        testkit::TempFolder::textOf(folder.native() / folderName / "QuorvaneTessfold.exe");
     return Exec(run, {}).getExecDir().text();
   }
 
-  testing::TempFolder folder;
-  testing::FakeEnvironment environment;
-  Platform mixed = testing::mixedPlatform(hostPlatform(), {.environment = &environment});
+  testkit::TempFolder folder;
+  testkit::FakeEnvironment environment;
+  Platform mixed = testkit::mixedPlatform(hostPlatform(), {.environment = &environment});
   RunState run{mixed};
 };
 

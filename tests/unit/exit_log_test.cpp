@@ -15,8 +15,8 @@
 namespace tessfold {
 namespace {
 
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 constexpr char16_t kLocal[] = u"C:\\Users\\u\\AppData\\Local";
 constexpr char16_t kLogFolder[] = u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log";
@@ -40,7 +40,7 @@ std::string frameLines(const Failure& failure) {
   return lines;
 }
 
-class ExitLogTest : public testing::FakePlatformTest {
+class ExitLogTest : public testkit::FakePlatformTest {
  protected:
   ExitLogTest() {
     env.set(u"LOCALAPPDATA", kLocal);
@@ -149,7 +149,7 @@ TEST_F(ExitLogTest, TwoLogsNeverShareAFile) {
 
 struct FallbackCase {
   const char* name;
-  std::function<void(testing::FakeFileSystem&, testing::FakeEnvironment&, testing::FakeSystem&)> arrange;
+  std::function<void(testkit::FakeFileSystem&, testkit::FakeEnvironment&, testkit::FakeSystem&)> arrange;
 };
 
 class ExitLogFallbackTest : public ExitLogTest, public ::testing::WithParamInterface<FallbackCase> {};
@@ -217,7 +217,7 @@ class FullDisk final : public FileSystem {
 
 TEST_F(ExitLogTest, FailedWriteLeavesTheEmptyFileAndReturns) {
   FullDisk fullDisk(files);
-  Platform full = testing::mixedPlatform(fake.platform, {.files = &fullDisk});
+  Platform full = testkit::mixedPlatform(fake.platform, {.files = &fullDisk});
   RunState fullRun{full};
   system.randomValues = {3};
   EXPECT_NO_THROW(Exec::logfile(fullRun, 9, nullptr));
@@ -259,7 +259,7 @@ TEST_F(ExitLogTest, NoUsableFolderChangesNeitherCodeNorErrorLine) {
 class OutOfMemorySystem final : public System {
  public:
   void writeStandardError(std::string_view bytes) noexcept override { standardError.append(bytes); }
-  [[noreturn]] void exitProcess(int code) override { throw testing::FakeExit{code}; }
+  [[noreturn]] void exitProcess(int code) override { throw testkit::FakeExit{code}; }
   void installCrashHandler() noexcept override {}
   std::uint64_t strongRandom() override { throw std::bad_alloc(); }
   std::string standardError;
@@ -267,7 +267,7 @@ class OutOfMemorySystem final : public System {
 
 TEST_F(ExitLogTest, ExitEndsWithItsCodeWhateverTheLogThrows) {
   OutOfMemorySystem outOfMemory;
-  Platform broken = testing::mixedPlatform(fake.platform, {.system = &outOfMemory});
+  Platform broken = testkit::mixedPlatform(fake.platform, {.system = &outOfMemory});
   RunState brokenRun{broken};
   EXPECT_EQ(exitWith(brokenRun, 9, nullptr), 9);
   EXPECT_EQ(outOfMemory.standardError, "Could not start launcher (error='9'!\r\n");
@@ -285,9 +285,9 @@ class ExitLogOnDiskTest : public ::testing::Test {
     return logs;
   }
 
-  testing::TempFolder disk;
-  testing::FakeEnvironment env;
-  Platform onDisk = testing::mixedPlatform(hostPlatform(), {.environment = &env});
+  testkit::TempFolder disk;
+  testkit::FakeEnvironment env;
+  Platform onDisk = testkit::mixedPlatform(hostPlatform(), {.environment = &env});
   RunState run{onDisk};
 };
 

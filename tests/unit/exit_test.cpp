@@ -7,7 +7,7 @@
 namespace tessfold {
 namespace {
 
-using ExitTest = testing::FakePlatformTest;
+using ExitTest = testkit::FakePlatformTest;
 
 TEST_F(ExitTest, CodeZeroWithLoggingOffWritesNothing) {
   EXPECT_EQ(exitWith(run, 0, nullptr), 0);

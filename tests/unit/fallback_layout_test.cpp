@@ -11,15 +11,15 @@
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 constexpr char kSettings[] =
     "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kMultiple[] = u"Jre version directory contains multiple directories!";
 
-class FallbackLayoutTest : public testing::FakePlatformTest {
+class FallbackLayoutTest : public testkit::FakePlatformTest {
  protected:
   FallbackLayoutTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings);
@@ -141,7 +141,7 @@ TEST_F(FallbackLayoutTest, FailureReadingEntriesIsUncheckedAndClosesTheListing) 
   EXPECT_EQ(files.openListings(), 0);
 }
 
-using FallbackLayoutOnDiskTest = testing::DiskPlatformTest;
+using FallbackLayoutOnDiskTest = testkit::DiskPlatformTest;
 
 TEST_F(FallbackLayoutOnDiskTest, SingleSubfolderOrTheFolderWithBin) {
   temp.mkdir("one/jdk-17.0.2/bin");

@@ -11,7 +11,7 @@ namespace {
 using Args = std::vector<Text>;
 constexpr char16_t kConfigFile[] = u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini";
 
-class LauncherConfigTest : public testing::FakePlatformTest {
+class LauncherConfigTest : public testkit::FakePlatformTest {
  protected:
   LauncherConfigTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "com.quorvane.tessfold.root=C:\\inst\n");
@@ -125,7 +125,7 @@ TEST_F(LauncherConfigTest, ReadFailuresHaveTheFixedMessageAndTheCause) {
   config("-Dname=M\xE4x\n");
   EXPECT_STREQ(cause()->kindName(), "IoFailure");
   config("-Xmx1g\n");
-  files.inject(kConfigFile, testing::FakeOperation::Read, testing::FakeError::AccessDenied);
+  files.inject(kConfigFile, testkit::FakeOperation::Read, testkit::FakeError::AccessDenied);
   EXPECT_STREQ(cause()->kindName(), "AccessDeniedFailure");
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using Lines = std::vector<std::optional<Text>>;
 
-class LayoutTest : public testing::FakePlatformTest {
+class LayoutTest : public testkit::FakePlatformTest {
  protected:
   void settings(std::string content) {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", std::move(content));
@@ -92,8 +92,8 @@ TEST_F(LogDirTest, FallsBackToTempWhenTheFolderCannotBeMade) {
   EXPECT_FALSE(files.exists(u"C:\\Users\\u\\AppData\\Local\\Temp"));
 
   files.remove(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log");
-  files.inject(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log", testing::FakeOperation::CreateFolder,
-               testing::FakeError::AccessDenied);
+  files.inject(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log", testkit::FakeOperation::CreateFolder,
+               testkit::FakeError::AccessDenied);
   env.set(u"TEMP", u"temp");
   EXPECT_EQ(logDir(), u"C:\\work\\temp");
 }
@@ -115,14 +115,14 @@ TEST_F(LogDirTest, InvalidLocalAppDataIsAPathSyntaxFailure) {
 // An empty LOCALAPPDATA names a relative folder: the system creates it below
 // the process's working folder, and the launcher hands it on relative.
 TEST(LogDirOnHost, EmptyLocalAppDataIsMadeBelowTheWorkingFolderAndStaysRelative) {
-  testing::TempFolder folder;
+  testkit::TempFolder folder;
   folder.write("QuorvaneTessfold.ini", "a=1\n");
-  testing::FakeEnvironment environment;
+  testkit::FakeEnvironment environment;
   environment.executable = folder.text() + u"\\QuorvaneTessfold.exe";
   environment.working = folder.text();
   environment.set(u"LOCALAPPDATA", u"");
   environment.set(u"TEMP", folder.text() + u"\\temp");
-  Platform mixed = testing::mixedPlatform(hostPlatform(), {.environment = &environment});
+  Platform mixed = testkit::mixedPlatform(hostPlatform(), {.environment = &environment});
   RunState run{mixed};
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.native());

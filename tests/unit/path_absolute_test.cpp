@@ -15,7 +15,7 @@ namespace {
 
 using K = PathKind;
 
-class PathAbsoluteTest : public testing::FakePlatformTest {
+class PathAbsoluteTest : public testkit::FakePlatformTest {
  protected:
   Path absolute(std::u16string_view text) { return Path::parse(text).toAbsolutePath(run.folders()); }
 };

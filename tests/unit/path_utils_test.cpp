@@ -12,7 +12,7 @@ namespace {
 constexpr char16_t kRootKey[] = u"com.quorvane.tessfold.root";
 
 // The executable folder is C:\app\bin and the working folder C:\work.
-class ConfiguredPathTest : public testing::FakePlatformTest {
+class ConfiguredPathTest : public testkit::FakePlatformTest {
  protected:
   ConfiguredPathTest() {
     env.set(u"LOCALAPPDATA", u"C:\\Users\\u\\AppData\\Local");

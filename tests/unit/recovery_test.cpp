@@ -19,8 +19,8 @@ namespace tessfold {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 /// Every entry below a folder: files with their content, folders as "<dir>",
 /// symbolic links as "-> target".
@@ -62,9 +62,9 @@ class RecoveryTest : public ::testing::Test {
   fs::path launcher() const { return disk.native() / "inst" / "QUORVANE" / "Tessfold" / "launcher"; }
   std::string launcherText() const { return encodeUtf8(disk.text()) + "\\inst\\QUORVANE\\Tessfold\\launcher"; }
 
-  testing::TempFolder disk;
-  testing::FakeEnvironment environment;
-  Platform onDisk = testing::mixedPlatform(hostPlatform(), {.environment = &environment});
+  testkit::TempFolder disk;
+  testkit::FakeEnvironment environment;
+  Platform onDisk = testkit::mixedPlatform(hostPlatform(), {.environment = &environment});
   RunState run{onDisk};
 };
 
@@ -156,7 +156,7 @@ TEST_F(RecoveryTest, EntryThatIsNotOnePlainNameFailsNamingIt) {
                                        u": " + entry);
     }
     for (const auto& [name, content] : snapshot(launcher())) EXPECT_EQ(content, "<dir>") << name;
-    testing::removeTree(recovery());
+    testkit::removeTree(recovery());
   }
 }
 
@@ -212,7 +212,7 @@ TEST_F(RecoveryTest, DanglingLinkAtTheTargetStays) {
 
 // Junctions, denied access and failures at one path, which a Linux disk
 // cannot show: the launcher at C:\app\bin, its launcher folder C:\inst\QUORVANE\Tessfold\launcher.
-class RecoveryOnFakeTest : public testing::FakePlatformTest {
+class RecoveryOnFakeTest : public testkit::FakePlatformTest {
  protected:
   static constexpr char16_t kRecovery[] = u"C:\\app\\bin\\recovery";
   static constexpr char16_t kLauncher[] = u"C:\\inst\\QUORVANE\\Tessfold\\launcher";

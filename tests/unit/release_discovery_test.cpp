@@ -12,9 +12,9 @@
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 using Texts = std::vector<Text>;
 
 constexpr char kSettings[] =
@@ -26,7 +26,7 @@ Texts textsOf(const std::vector<Path>& paths) {
   return texts;
 }
 
-class ReleaseDiscoveryTest : public testing::FakePlatformTest {
+class ReleaseDiscoveryTest : public testkit::FakePlatformTest {
  protected:
   ReleaseDiscoveryTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings); }
 
@@ -188,7 +188,7 @@ TEST_F(ReleaseDiscoveryTest, VeryDeepTreeEndsWithAFailureNotACrash) {
 // Real folders on the host's own file system. Only rules that hold on every
 // host are tested here: the order of a real listing is the platform's, and
 // under Wine a Linux symbolic link to a folder shows as a junction.
-using ReleaseDiscoveryOnDiskTest = testing::DiskPlatformTest;
+using ReleaseDiscoveryOnDiskTest = testkit::DiskPlatformTest;
 
 TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
   temp.write("rt/hotspot/x64/jdk-17/release", "JAVA_VERSION=\"17\"\n");

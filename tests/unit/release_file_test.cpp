@@ -8,16 +8,16 @@
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 constexpr char kSettings[] =
     "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kFile[] = u"D:\\runtimes\\jdk-17.0.9\\release";
 constexpr char16_t kHome[] = u"D:\\runtimes\\jdk-17.0.9";
 
-class ReleaseFileTest : public testing::FakePlatformTest {
+class ReleaseFileTest : public testkit::FakePlatformTest {
  protected:
   ReleaseFileTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings); }
 
@@ -95,7 +95,7 @@ TEST_F(ReleaseFileTest, EveryCallReadsTheFileAgain) {
   EXPECT_EQ(files.readCount(kFile), 2);
 }
 
-using ReleaseFileOnDiskTest = testing::DiskPlatformTest;
+using ReleaseFileOnDiskTest = testkit::DiskPlatformTest;
 
 TEST_F(ReleaseFileOnDiskTest, ReadsARealReleaseFile) {
   temp.write("rt/jdk/release", "JAVA_VERSION=\"21.0.2\"\r\nIMPLEMENTOR=\"Eclipse Adoptium\"\r\n");

@@ -10,9 +10,9 @@
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 int sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
@@ -142,7 +142,7 @@ TEST(CompareEntry, KeysCountOnlyWhereBothRuntimesHaveThem) {
 
 // The runtime choice over the fake platform: runtimes under C:\rt, found in
 // the order in which they are created.
-class RuntimeChoiceTest : public testing::FakePlatformTest {
+class RuntimeChoiceTest : public testkit::FakePlatformTest {
  protected:
   static constexpr char16_t kLauncherConfig[] =
       u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini";

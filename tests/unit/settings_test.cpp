@@ -10,7 +10,7 @@ namespace {
 
 constexpr char16_t kSettingsFile[] = u"C:\\app\\bin\\QuorvaneTessfold.ini";
 
-class SettingsTest : public testing::FakePlatformTest {
+class SettingsTest : public testkit::FakePlatformTest {
  protected:
   void settings(std::string content) { files.addFile(kSettingsFile, std::move(content)); }
 
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, ReadFailuresNameTheFileAndCarryTheCause) {
   settings("name=M\xE4x\n");
   expectWrapped("IoFailure", "single-byte code page");
   settings("a=1\n");
-  files.inject(kSettingsFile, testing::FakeOperation::Read, testing::FakeError::AccessDenied);
+  files.inject(kSettingsFile, testkit::FakeOperation::Read, testkit::FakeError::AccessDenied);
   expectWrapped("AccessDeniedFailure", "access denied");
 }
 
