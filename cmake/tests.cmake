@@ -15,9 +15,11 @@ else()
 endif()
 include(GoogleTest)
 
-# Test helpers: the in-memory platform and the process runner.
-file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp tests/support/temp_folder.cpp
-  tests/support/program_run.cpp tests/support/child_record.cpp)
+# Test helpers: the in-memory platform, mixed platforms, the fixtures over
+# them and the process runner.
+file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp tests/support/mixed_platform.cpp
+  tests/support/platform_fixtures.cpp tests/support/temp_folder.cpp tests/support/program_run.cpp
+  tests/support/child_record.cpp)
 add_library(tessfold_fake STATIC ${TESSFOLD_TEST_SUPPORT})
 target_include_directories(tessfold_fake PUBLIC tests/support)
 target_link_libraries(tessfold_fake PUBLIC tessfold_core tessfold_backend ${TESSFOLD_GTEST})

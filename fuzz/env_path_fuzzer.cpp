@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "exec/path_utils.h"
-#include "exec/process_state.h"
 #include "base/failure.h"
+#include "exec/path_utils.h"
+#include "exec/run_folders.h"
 #include "fake_platform.h"
 #include "fuzz_support.h"
 #include "path/path.h"
@@ -52,7 +52,8 @@ std::optional<std::u16string> lookUp(const Variables& variables, std::u16string_
 }
 
 /// The expansion as the rules describe it.
-Path expectedPath(const Path& base, const std::u16string& text, const Variables& variables) {
+Path expectedPath(const CurrentFolders& folders, const Path& base, const std::u16string& text,
+                  const Variables& variables) {
   Path result = base;
   std::size_t position = 0;
   bool referenced = false;
@@ -87,7 +88,7 @@ Path expectedPath(const Path& base, const std::u16string& text, const Variables&
       }
     }
   }
-  return result.normalize().toAbsolutePath(runFolders());
+  return result.normalize().toAbsolutePath(folders);
 }
 
 struct Outcome {
@@ -109,14 +110,14 @@ Outcome outcomeOf(Expand expand) {
 }
 
 void fuzzOne(const std::vector<std::u16string>& texts) {
-  static testing::FakePlatform fake;
-  static const bool installed = [] {
-    fake.environment.working = u"C:\\work";
-    fake.environment.driveFolders = {{u'D', u"D:\\cur"}};
-    installPlatform(fake.platform);
-    return true;
+  static testkit::FakeEnvironment environment = [] {
+    testkit::FakeEnvironment made;
+    made.working = u"C:\\work";
+    made.driveFolders = {{u'D', u"D:\\cur"}};
+    return made;
   }();
-  (void)installed;
+  static std::optional<Path> workingFolder;
+  const RunFolders folders(environment, workingFolder);
 
   Path base = Path::parse(u"C:\\app\\bin");
   try {
@@ -124,15 +125,17 @@ void fuzzOne(const std::vector<std::u16string>& texts) {
   } catch (const PathSyntaxFailure&) {
   }
   const std::u16string text = texts.size() > 1 ? texts[1] : u"";
-  fake.environment.variables.clear();
+  environment.variables.clear();
   for (std::size_t i = 2; i < texts.size(); ++i) {
     const std::size_t equals = texts[i].find(u'=');
-    fake.environment.set(texts[i].substr(0, equals),
+    environment.set(texts[i].substr(0, equals),
                          equals == std::u16string::npos ? u"" : texts[i].substr(equals + 1));
   }
 
-  const Outcome actual = outcomeOf([&] { return PathUtils::addEnvResolvedPath(base, text); });
-  const Outcome expected = outcomeOf([&] { return expectedPath(base, text, fake.environment.variables); });
+  const Outcome actual =
+      outcomeOf([&] { return PathUtils::addEnvResolvedPath(environment, folders, base, text); });
+  const Outcome expected =
+      outcomeOf([&] { return expectedPath(folders, base, text, environment.variables); });
   const std::string detail = describe(base) + "\ntext \"" + printable(text) + "\"";
   if (!actual.path) {
     // The path rules' failures, and a drive without a current folder.

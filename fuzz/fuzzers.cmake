@@ -1,13 +1,12 @@
 # One libFuzzer program per fuzz/<target>_fuzzer.cpp, all built by the target
 # `fuzzers`; scripts/fuzz runs them over their seeds in fuzz/corpus/<target>/.
 
-# The in-memory platform supplies the environment and working folder that
-# some targets need. GoogleTest comes along for the fixture's base class only:
-# libFuzzer has its own main.
+# The in-memory platform supplies the environment, working folder and files
+# that some targets need. It builds without GoogleTest, and so do the targets.
 add_library(tessfold_fuzz_platform STATIC ${CMAKE_SOURCE_DIR}/tests/support/fake_platform.cpp
             ${CMAKE_SOURCE_DIR}/tests/support/fake_file_system.cpp)
 target_include_directories(tessfold_fuzz_platform PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(tessfold_fuzz_platform PUBLIC tessfold_core tessfold_backend GTest::gtest)
+target_link_libraries(tessfold_fuzz_platform PUBLIC tessfold_core)
 
 file(GLOB TESSFOLD_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzzer.cpp)
 add_custom_target(fuzzers)

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "fake_platform.h"
+#include "fake_file_system.h"
 #include "fuzz_support.h"
 #include "exec/line_file.h"
 #include "base/text.h"
@@ -147,13 +147,11 @@ void checkEntries(const std::vector<std::u16string>& lines, QuoteRule quotes) {
 
 class Reader {
  public:
-  Reader() { installPlatform(fake_.platform); }
-
   /// The lines as `readLines` gives them, or none after an I/O failure.
   std::optional<std::vector<std::u16string>> read(std::string_view bytes, CommentRule comments) {
-    fake_.files.addFile(kFile, std::string(bytes));
+    files_.addFile(kFile, std::string(bytes));
     try {
-      return readLines(fake_.files, kFile, comments);
+      return readLines(files_, kFile, comments);
     } catch (const IoFailure& failure) {
       FUZZ_CHECK(std::string_view(failure.kindName()) == "IoFailure", failure.kindName());
       return std::nullopt;
@@ -165,7 +163,7 @@ class Reader {
 
  private:
   static constexpr char16_t kFile[] = u"C:\\app\\file";
-  testing::FakePlatform fake_;
+  testkit::FakeFileSystem files_;
 };
 
 void fuzzOne(std::string_view bytes) {

@@ -1,9 +1,7 @@
-#include "exec/child_start.h"
-#include "platform/command_line_text.h"
-#include "exec/exec.h"
-#include "exec/process_state.h"
-#include "platform/platform.h"
 #include "base/text.h"
+#include "exec/child_start.h"
+#include "exec/exec.h"
+#include "platform/command_line_text.h"
 
 namespace tessfold {
 
@@ -11,8 +9,10 @@ ChildDescription Exec::createProcessBuilder() {
   TESSFOLD_FRAME(kExecType, "createProcessBuilder");
   ChildDescription child;
   child.command = build();
-  if (processState().logEnabled) child.outputFile = getLogDir().resolve(u"Launcher.log").text();
-  for (auto& [name, value] : platform().environment.all()) child.environment.emplace(std::move(name), std::move(value));
+  if (run_.logEnabled) child.outputFile = getLogDir().resolve(u"Launcher.log").text();
+  for (auto& [name, value] : environment().all()) {
+    child.environment.emplace(std::move(name), std::move(value));
+  }
   prepareEnvironment(child.environment);
   child.workingFolder = getExecDir().text();
   // Logged only once the description is complete.
@@ -32,11 +32,11 @@ void Exec::prepareEnvironment(std::map<Text, Text>& environment) {
   }
 }
 
-std::unique_ptr<Child> startChild(const ChildDescription& description) {
+std::unique_ptr<Child> startChild(Processes& processes, const ChildDescription& description) {
   TESSFOLD_FRAME("tessfold.ProcessBuilder", "start");
   if (holdsNullCharacter(description.command)) throw IoFailure(u"invalid null character in command");
   try {
-    return platform().processes.start(description);
+    return processes.start(description);
   } catch (const IoFailure& inner) {
     const Text program = description.command.empty() ? Text() : description.command.front();
     throw IoFailure(u"Cannot run program \"" + program + u"\" (in directory \"" + description.workingFolder +

@@ -7,10 +7,10 @@
 
 namespace tessfold {
 
-/// Starts the child. An element holding U+0000 fails with the I/O failure
+/// Starts the child through `processes`. An element holding U+0000 fails with the I/O failure
 /// "invalid null character in command"; a start that the platform refuses
 /// fails with "Cannot run program ..." naming the program and folder, the
 /// platform's failure as its cause.
-std::unique_ptr<Child> startChild(const ChildDescription& description);
+std::unique_ptr<Child> startChild(Processes& processes, const ChildDescription& description);
 
 }  // namespace tessfold

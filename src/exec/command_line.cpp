@@ -1,6 +1,5 @@
-#include "exec/exec.h"
-#include "exec/process_state.h"
 #include "base/text.h"
+#include "exec/exec.h"
 
 namespace tessfold {
 
@@ -33,7 +32,7 @@ void Exec::addProperty(std::vector<Text>& command, const Text& key) {
   if (const auto entry = settings.find(key); entry != settings.end()) {
     value = entry->second;  // even an empty or blank one: it then suppresses the property
   } else if (key == kSetupVersionKey) {
-    value = processState().setupVersion;
+    value = run_.setupVersion;
   }
   if (value && !isBlank(*value)) command.push_back(u"-D" + key + u"=" + *value);
 }

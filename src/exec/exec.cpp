@@ -5,9 +5,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "exec/process_state.h"
 #include "base/report.h"
-#include "platform/platform.h"
 #include "base/text.h"
 
 namespace tessfold {
@@ -26,18 +24,17 @@ void writeErrorLine(System& system, int code) noexcept {
 
 }  // namespace
 
-Exec::Exec(std::vector<Text> args) : args_(std::move(args)) {
+Exec::Exec(RunState& run, std::vector<Text> args) : run_(run), args_(std::move(args)) {
   TESSFOLD_FRAME(kExecType, "<init>");
-  ProcessState& state = processState();
   // Only the key's presence counts: an empty level switches logging on too.
-  state.logEnabled = getProperties().contains(u"com.quorvane.tessfold.log.level");
-  state.setupVersion = kSetupVersion;
+  run_.logEnabled = getProperties().contains(u"com.quorvane.tessfold.log.level");
+  run_.setupVersion = kSetupVersion;
 }
 
-void Exec::log(std::optional<Text> line) { processState().messages.push_back(std::move(line)); }
+void Exec::log(RunState& run, std::optional<Text> line) { run.messages.push_back(std::move(line)); }
 
-void Exec::exit(int code, const Failure* failure) {
-  System& system = platform().system;
+void Exec::exit(RunState& run, int code, const Failure* failure) {
+  System& system = run.platform.system;
   if (failure != nullptr) {
     try {
       // The report is only shown, never stored: an unpaired surrogate in a
@@ -47,8 +44,8 @@ void Exec::exit(int code, const Failure* failure) {
       // Out of memory while building the report: the process must end all the same.
     }
   }
-  if (code != 0 || processState().logEnabled) {
-    logfile(code, failure);
+  if (code != 0 || run.logEnabled) {
+    logfile(run, code, failure);
     writeErrorLine(system, code);
   }
   system.exitProcess(code);

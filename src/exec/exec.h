@@ -1,5 +1,6 @@
-// The launcher object: one per run, made by `main`. Its getters compute each
-// folder, list and map on first use and keep it for the rest of the run.
+// The launcher object: one per run, made by `launch` over the run it is
+// given. Its getters compute each folder, list and map on first use and keep
+// it for the rest of the run.
 // Each group of operations is defined in the file named beside it.
 #pragma once
 
@@ -9,9 +10,10 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
+#include "exec/run_state.h"
 #include "path/path.h"
 #include "platform/process.h"
-#include "base/text.h"
 
 namespace tessfold {
 
@@ -30,11 +32,13 @@ Path perUserLogFolder(const std::optional<Text>& localAppData);
 class Exec {
  public:
   // exec.cpp: the launch sequence and its end.
-  explicit Exec(std::vector<Text> args);
+  /// Reads the settings at once and records the logging switch and the setup
+  /// version in `run`, which must outlive the object.
+  Exec(RunState& run, std::vector<Text> args);
   /// Ends the process: the report, the exit log and the error line as due.
-  [[noreturn]] static void exit(int code, const Failure* failure);
+  [[noreturn]] static void exit(RunState& run, int code, const Failure* failure);
   /// Appends one diagnostic line.
-  static void log(std::optional<Text> line);
+  static void log(RunState& run, std::optional<Text> line);
 
   // settings.cpp: the settings file.
   const Properties& getProperties();
@@ -77,9 +81,9 @@ class Exec {
   void prepareEnvironment(std::map<Text, Text>& environment);
 
   // exit_log.cpp: the exit log (operations of the type).
-  static void logfile(int code, const Failure* failure);
-  static Path createLogFile();
-  static void appendMessages(std::u16string& text);
+  static void logfile(RunState& run, int code, const Failure* failure);
+  static Path createLogFile(RunState& run);
+  static void appendMessages(const RunState& run, std::u16string& text);
   static void appendException(std::u16string& text, const Failure* failure);
 
   // recovery.cpp: recovery of missing files.
@@ -88,6 +92,12 @@ class Exec {
   const std::vector<Text>& args() const noexcept { return args_; }
 
  private:
+  /// Appends one diagnostic line to this object's run.
+  void log(std::optional<Text> line) { log(run_, std::move(line)); }
+  FileSystem& files() { return run_.platform.files; }
+  Environment& environment() { return run_.platform.environment; }
+
+  RunState& run_;
   std::vector<Text> args_;
   std::optional<Path> execDir_;
   std::optional<Path> tessfoldDir_;

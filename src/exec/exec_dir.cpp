@@ -1,7 +1,6 @@
 // The executable folder: the base of everything the launcher reads beside
 // itself. One level of symbolic link at the folder itself is followed.
 #include "exec/exec.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 namespace {
@@ -9,8 +8,7 @@ namespace {
 // The folder a symbolic link at `folder` leads to, or nothing when it is no
 // link or the link cannot be read: an unreadable link leaves the launcher
 // where its executable was found, without a word.
-std::optional<Path> linkedFolder(const Path& folder) {
-  FileSystem& files = platform().files;
+std::optional<Path> linkedFolder(FileSystem& files, const Path& folder) {
   Text stored;
   try {
     if (!files.attributes(folder.text(), false).isSymbolicLink()) return std::nullopt;
@@ -33,7 +31,7 @@ std::optional<Path> linkedFolder(const Path& folder) {
 const Path& Exec::getExecDir() {
   TESSFOLD_FRAME(kExecType, "getExecDir");
   if (execDir_) return *execDir_;
-  const std::optional<Text> location = platform().environment.ownExecutablePath();
+  const std::optional<Text> location = environment().ownExecutablePath();
   if (!location) throw MissingValueFailure();
   Path executable;
   try {
@@ -44,7 +42,7 @@ const Path& Exec::getExecDir() {
   std::optional<Path> folder = executable.getParent();
   if (!folder) throw MissingValueFailure();
   execDir_ = std::move(*folder);
-  if (std::optional<Path> target = linkedFolder(*execDir_)) execDir_ = std::move(*target);
+  if (std::optional<Path> target = linkedFolder(files(), *execDir_)) execDir_ = std::move(*target);
   return *execDir_;
 }
 

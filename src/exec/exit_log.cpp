@@ -5,11 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "exec/exec.h"
-#include "exec/process_state.h"
 #include "base/frames.h"
-#include "platform/platform.h"
 #include "base/text.h"
+#include "exec/exec.h"
 
 namespace tessfold {
 namespace {
@@ -22,10 +20,10 @@ constexpr std::u16string_view kFrameIndent = u"     ";
 constexpr std::size_t kInitialLogCapacity = 10000;
 constexpr std::size_t kCapacityPerFrame = 130;
 
-/// The system's temporary folder, asked of the platform only once per process.
-const Text& systemTempFolder() {
-  std::optional<Text>& cached = processState().tempFolder;
-  if (!cached) cached = platform().files.tempFolder();
+/// The system's temporary folder, asked of the platform only once per run.
+const Text& systemTempFolder(RunState& run) {
+  std::optional<Text>& cached = run.tempFolder;
+  if (!cached) cached = run.platform.files.tempFolder();
   return *cached;
 }
 
@@ -33,17 +31,17 @@ const Text& systemTempFolder() {
 /// `folder` (the system's temporary folder when none). A taken name only
 /// means another number is drawn; 64 random bits make a second clash
 /// practically impossible, so no limit is needed.
-Path createUniqueFile(const std::optional<Path>& folder, std::u16string_view prefix,
+Path createUniqueFile(RunState& run, const std::optional<Path>& folder, std::u16string_view prefix,
                       std::u16string_view suffix) {
   TESSFOLD_FRAME("tessfold.Files", "createTempFile");
-  const Path directory = folder ? *folder : Path::parse(systemTempFolder());
+  const Path directory = folder ? *folder : Path::parse(systemTempFolder(run));
   for (;;) {
     Text name(prefix);
-    name += decimalUnsigned(platform().system.strongRandom());
+    name += decimalUnsigned(run.platform.system.strongRandom());
     name += suffix;
     Path file = directory.resolve(name);
     try {
-      platform().files.createNewFile(file.text());
+      run.platform.files.createNewFile(file.text());
       return file;
     } catch (const FileExistsFailure&) {
       // Someone else's file: leave it alone and draw again.
@@ -53,20 +51,20 @@ Path createUniqueFile(const std::optional<Path>& folder, std::u16string_view pre
 
 }  // namespace
 
-void Exec::logfile(int code, const Failure* failure) {
+void Exec::logfile(RunState& run, int code, const Failure* failure) {
   try {
     TESSFOLD_FRAME(kExecType, "logfile");
     // The file comes first, so that a log that cannot be filled is at least
     // seen as an empty file.
-    const Path file = createLogFile();
+    const Path file = createLogFile(run);
     Text text;
     text.reserve(kInitialLogCapacity);
-    appendMessages(text);
+    appendMessages(run, text);
     appendException(text, failure);
     text += u"Exit code: '";
     text += decimal(code);
     text += u"'!\n";
-    platform().files.writeFile(file.text(), encodeUtf8(text));
+    run.platform.files.writeFile(file.text(), encodeUtf8(text));
   } catch (...) {
     // I/O failures are expected here (no usable folder, a full disk, text
     // that cannot be encoded) and are dropped without a word. Anything else,
@@ -75,26 +73,26 @@ void Exec::logfile(int code, const Failure* failure) {
   }
 }
 
-Path Exec::createLogFile() {
+Path Exec::createLogFile(RunState& run) {
   TESSFOLD_FRAME(kExecType, "createLogFile");
-  const std::optional<Text> localAppData = platform().environment.get(u"LOCALAPPDATA");
+  const std::optional<Text> localAppData = run.platform.environment.get(u"LOCALAPPDATA");
   if (localAppData) {
     try {
       const Path folder = perUserLogFolder(localAppData);
-      platform().files.createDirectories(folder.text());
-      return createUniqueFile(folder, kLogPrefix, kLogSuffix);
+      run.platform.files.createDirectories(folder.text());
+      return createUniqueFile(run, folder, kLogPrefix, kLogSuffix);
     } catch (const IoFailure&) {
       // The folder or the file cannot be made there: use the temporary folder.
     } catch (const PathSyntaxFailure&) {
       // LOCALAPPDATA names no valid folder: use the temporary folder.
     }
   }
-  return createUniqueFile(std::nullopt, kLogPrefix, kLogSuffix);
+  return createUniqueFile(run, std::nullopt, kLogPrefix, kLogSuffix);
 }
 
-void Exec::appendMessages(std::u16string& text) {
+void Exec::appendMessages(const RunState& run, std::u16string& text) {
   TESSFOLD_FRAME(kExecType, "appendMessages");
-  const auto& messages = processState().messages;
+  const auto& messages = run.messages;
   if (messages.empty()) return;
   for (const std::optional<Text>& line : messages) {
     text += line ? std::u16string_view(*line) : std::u16string_view(u"null");

@@ -7,7 +7,6 @@
 
 #include "exec/exec.h"
 #include "exec/listing_entries.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 namespace {
@@ -15,11 +14,8 @@ namespace {
 // A folder with links followed: a link or junction to a folder counts, one
 // whose target is gone does not. Any I/O failure means no folder.
 bool isFolderFollowingLinks(FileSystem& files, const Path& entry) {
-  try {
-    return files.attributes(entry.text(), true).isDirectory();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(entry.text(), true);
+  return attributes && attributes->isDirectory();
 }
 
 bool isBinFolder(const Path& folder) {
@@ -51,7 +47,7 @@ std::vector<Path> subfolders(FileSystem& files, const Path& folder) {
 
 std::optional<Path> Exec::detectJreDir(const Path& folder) {
   TESSFOLD_FRAME(kExecType, "detectJreDir");
-  FileSystem& files = platform().files;
+  FileSystem& files = run_.platform.files;
   try {
     files.attributes(folder.text(), true);
   } catch (const NoSuchFileFailure&) {

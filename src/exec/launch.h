@@ -5,15 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "exec/run_state.h"
+#include "platform/platform.h"
+
 namespace tessfold {
 
-/// Runs the launch steps and ends the process through `Exec::exit` with 0, 9
-/// or 998. `readArguments` gives the command-line arguments without the
-/// program name; it runs inside the failure handler too.
-[[noreturn]] void launch(const std::function<std::vector<std::u16string>()>& readArguments);
+/// Runs the launch steps on `platform` and ends the process through
+/// `Exec::exit` with 0, 9 or 998. `readArguments` gives the command-line
+/// arguments without the program name; it runs inside the failure handler too.
+[[noreturn]] void launch(Platform& platform,
+                         const std::function<std::vector<std::u16string>()>& readArguments);
 
 /// Installs the last-resort handlers for what escapes C++ exception handling
-/// (std::terminate): they end the process through `Exec::exit` with 998.
-void installFailureHandler();
+/// (std::terminate) and for crashes: they end the process with 998, the
+/// former through `Exec::exit` over `run`, which must live until the process
+/// ends.
+void installFailureHandler(RunState& run);
 
 }  // namespace tessfold

@@ -1,18 +1,17 @@
 // The application's launcher configuration config/launch4j.ini: its JVM
 // arguments, and the "-D" ones among them as launcher properties.
 #include "exec/exec.h"
-#include "exec/process_state.h"
 #include "exec/line_file.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 
 const std::vector<Text>& Exec::getLauncherArgs() {
   TESSFOLD_FRAME(kExecType, "getLauncherArgs");
   if (launcherArgs_) return *launcherArgs_;
-  const Path file = getLauncherDir().resolve(u"config/launch4j.ini").normalize().toAbsolutePath(runFolders());
+  const Path file =
+      getLauncherDir().resolve(u"config/launch4j.ini").normalize().toAbsolutePath(run_.folders());
   try {
-    launcherArgs_ = readLines(platform().files, file.text(), CommentRule::DropHashLines);
+    launcherArgs_ = readLines(files(), file.text(), CommentRule::DropHashLines);
   } catch (const IoFailure& failure) {
     // The path and the reason travel in the cause.
     throw StateFailure(u"Could not load ini file 'launch4j.ini'!", failure);

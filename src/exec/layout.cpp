@@ -2,8 +2,6 @@
 // folders (each recorded as a diagnostic line when first computed), the
 // application jar and the per-user log folder.
 #include "exec/exec.h"
-#include "exec/process_state.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 
@@ -33,7 +31,7 @@ const Path& Exec::getLauncherDir() {
 
 Text Exec::getLauncherJar() {
   TESSFOLD_FRAME(kExecType, "getLauncherJar");
-  return getLauncherDir().resolve(u"quorvane-tessfold.jar").normalize().toAbsolutePath(runFolders()).text();
+  return getLauncherDir().resolve(u"quorvane-tessfold.jar").normalize().toAbsolutePath(run_.folders()).text();
 }
 
 const Path& Exec::getJavaDir() {
@@ -50,15 +48,14 @@ Path perUserLogFolder(const std::optional<Text>& localAppData) {
 
 Path Exec::getLogDir() {
   TESSFOLD_FRAME(kExecType, "getLogDir");
-  Environment& environment = platform().environment;
   // An absent LOCALAPPDATA is a missing-value failure, not an I/O failure, so
   // it does not lead to TEMP.
-  const Path folder = perUserLogFolder(environment.get(u"LOCALAPPDATA"));
+  const Path folder = perUserLogFolder(environment().get(u"LOCALAPPDATA"));
   try {
-    platform().files.createDirectories(folder.text());
+    files().createDirectories(folder.text());
     return folder;
   } catch (const IoFailure&) {
-    return Path::parse(environment.get(u"TEMP"), {}).toAbsolutePath(runFolders());
+    return Path::parse(environment().get(u"TEMP"), {}).toAbsolutePath(run_.folders());
   }
 }
 

@@ -1,10 +1,8 @@
 #include "exec/path_utils.h"
-#include "exec/process_state.h"
 
 #include <optional>
 
 #include "exec/exec.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 namespace {
@@ -49,9 +47,9 @@ Path joinElements(Path result, std::u16string_view rest) {
 
 }  // namespace
 
-Path PathUtils::addEnvResolvedPath(const Path& base, std::u16string_view text) {
+Path PathUtils::addEnvResolvedPath(Environment& environment, const CurrentFolders& folders, const Path& base,
+                                   std::u16string_view text) {
   TESSFOLD_FRAME(kPathUtilsType, "addEnvResolvedPath");
-  Environment& environment = platform().environment;
   Path result = base;
   std::size_t position = 0;
   bool anyReference = false;
@@ -73,7 +71,7 @@ Path PathUtils::addEnvResolvedPath(const Path& base, std::u16string_view text) {
   } else if (position < text.size()) {
     result = joinElements(std::move(result), text.substr(position));
   }
-  return result.normalize().toAbsolutePath(runFolders());
+  return result.normalize().toAbsolutePath(folders);
 }
 
 Path Exec::resolvePropertyPath(const Text& key) {
@@ -81,7 +79,8 @@ Path Exec::resolvePropertyPath(const Text& key) {
   const Properties& settings = getProperties();
   const auto entry = settings.find(key);
   if (entry == settings.end()) throw MissingValueFailure();
-  return PathUtils::addEnvResolvedPath(getExecDir(), withBackslashes(entry->second));
+  return PathUtils::addEnvResolvedPath(environment(), run_.folders(), getExecDir(),
+                                       withBackslashes(entry->second));
 }
 
 }  // namespace tessfold

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "path/path.h"
+#include "platform/environment.h"
 
 namespace tessfold {
 
@@ -15,13 +16,14 @@ class PathUtils {
  public:
   PathUtils() = delete;
 
-  /// `text` taken against `base`, made absolute and normalised. A reference
-  /// %NAME% (ASCII letters, digits, "_", "(" and ")") to a set variable
-  /// replaces the last element of the path built so far with the variable's
-  /// value; a reference to an unset one stays as a literal name. Text before
-  /// a reference is joined in one step, text after the last one element by
-  /// element.
-  static Path addEnvResolvedPath(const Path& base, std::u16string_view text);
+  /// `text` taken against `base`, normalised and made absolute against
+  /// `folders`. A reference %NAME% (ASCII letters, digits, "_", "(" and ")")
+  /// to a variable set in `environment` replaces the last element of the path
+  /// built so far with the variable's value; a reference to an unset one
+  /// stays as a literal name. Text before a reference is joined in one step,
+  /// text after the last one element by element.
+  static Path addEnvResolvedPath(Environment& environment, const CurrentFolders& folders, const Path& base,
+                                 std::u16string_view text);
 };
 
 }  // namespace tessfold

@@ -12,8 +12,8 @@ void Exec::recoverMissingFiles() {
   // Its existence is not tested first: a missing folder fails the walk with a
   // no-such-file failure naming it.
   const Path recoveryFolder = getExecDir().resolve(u"recovery");
-  RecoveryVisitor visitor(recoveryFolder, *this);
-  walkFileTree(recoveryFolder, visitor);
+  RecoveryVisitor visitor(files(), recoveryFolder, *this);
+  walkFileTree(files(), recoveryFolder, visitor);
 }
 
 }  // namespace tessfold

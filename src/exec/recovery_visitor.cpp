@@ -2,7 +2,6 @@
 
 #include "base/failure.h"
 #include "base/frames.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 namespace {
@@ -11,18 +10,12 @@ constexpr char kVisitorType[] = "tessfold.RecoveryVisitor";
 
 /// Whether anything can be read at the path, links followed: a dangling link
 /// or an entry whose attributes are denied counts as missing.
-bool exists(const Path& path) {
-  try {
-    platform().files.attributes(path.text(), true);
-    return true;
-  } catch (const IoFailure&) {
-    return false;
-  }
+bool exists(FileSystem& files, const Path& path) {
+  return files.tryAttributes(path.text(), true).has_value();
 }
 
 /// A copy of a folder is the folder alone.
-void copyFolder(const Path& target) {
-  FileSystem& files = platform().files;
+void copyFolder(FileSystem& files, const Path& target) {
   try {
     files.createDirectories(target.text());
   } catch (const FileExistsFailure&) {
@@ -42,9 +35,9 @@ Path RecoveryVisitor::targetOf(const Path& entry) {
 void RecoveryVisitor::preVisitDirectory(const Path& folder) {
   TESSFOLD_FRAME(kVisitorType, "preVisitDirectory");
   const Path target = targetOf(folder);
-  if (exists(target)) return;
+  if (exists(files_, target)) return;
   try {
-    platform().files.createDirectories(target.text());
+    files_.createDirectories(target.text());
   } catch (const IoFailure&) {
     // Not reported here: the first copy into the folder fails instead.
   }
@@ -53,16 +46,15 @@ void RecoveryVisitor::preVisitDirectory(const Path& folder) {
 void RecoveryVisitor::visitFile(const Path& entry, const FileAttributes& attributes) {
   TESSFOLD_FRAME(kVisitorType, "visitFile");
   const Path target = targetOf(entry);
-  if (exists(target)) return;
-  FileSystem& files = platform().files;
+  if (exists(files_, target)) return;
   // Only a symbolic link can lead to a folder here: folders themselves are
   // walked. A dangling link fails this read, as its copy would.
-  if (attributes.isSymbolicLink() && files.attributes(entry.text(), true).isDirectory()) {
-    copyFolder(target);
+  if (attributes.isSymbolicLink() && files_.attributes(entry.text(), true).isDirectory()) {
+    copyFolder(files_, target);
     return;
   }
   try {
-    files.copyNoReplace(entry.text(), target.text());
+    files_.copyNoReplace(entry.text(), target.text());
   } catch (const FileExistsFailure&) {
     // Another process (or a dangling link) got there first: its entry stays.
   }

@@ -10,9 +10,10 @@ namespace tessfold {
 
 class RecoveryVisitor final : public TreeVisitor {
  public:
-  /// One visitor per recovery: the folder walked and the launcher object
-  /// that knows the launcher folder.
-  RecoveryVisitor(Path recoveryFolder, Exec& exec) : recoveryFolder_(std::move(recoveryFolder)), exec_(exec) {}
+  /// One visitor per recovery: the file system it copies on, the folder
+  /// walked and the launcher object that knows the launcher folder.
+  RecoveryVisitor(FileSystem& files, Path recoveryFolder, Exec& exec)
+      : files_(files), recoveryFolder_(std::move(recoveryFolder)), exec_(exec) {}
 
   /// Creates the folder's counterpart with its parents when it is missing;
   /// whether that worked shows only when a file is copied into it.
@@ -26,6 +27,7 @@ class RecoveryVisitor final : public TreeVisitor {
   /// The entry's counterpart below the launcher folder.
   Path targetOf(const Path& entry);
 
+  FileSystem& files_;
   Path recoveryFolder_;
   Exec& exec_;
 };

@@ -6,7 +6,6 @@
 
 #include "base/failure.h"
 #include "base/frames.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 namespace {
@@ -21,50 +20,45 @@ struct OpenFolder {
   std::optional<FileIdentity> identity;
 };
 
-/// Links are not followed: a symbolic link is no folder, a junction (or any
-/// other folder reparse point) is one.
-bool isWalkedFolder(const FileAttributes& attributes) {
-  return attributes.isDirectory() && !attributes.isSymbolicLink();
-}
-
-const FileIdentity& identityOf(OpenFolder& folder) {
-  if (!folder.identity) folder.identity = platform().files.identity(folder.path.text());
+const FileIdentity& identityOf(FileSystem& files, OpenFolder& folder) {
+  if (!folder.identity) folder.identity = files.identity(folder.path.text());
   return *folder.identity;
 }
 
 /// A junction that leads to a folder the walk is already inside would be
 /// walked forever; it is refused instead.
-void refuseLoop(const Path& link, std::vector<OpenFolder>& open) {
-  const FileIdentity target = platform().files.identity(link.text());
+void refuseLoop(FileSystem& files, const Path& link, std::vector<OpenFolder>& open) {
+  const FileIdentity target = files.identity(link.text());
   for (OpenFolder& folder : open) {
-    if (identityOf(folder) == target) {
+    if (identityOf(files, folder) == target) {
       throw StateFailure(u"Folder link '" + link.text() + u"' leads back into '" + folder.path.text() + u"'!");
     }
   }
 }
 
-void enter(const Path& folder, const FileAttributes& attributes, std::vector<OpenFolder>& open,
-           TreeVisitor& visitor) {
-  if (attributes.isReparsePoint() && !open.empty()) refuseLoop(folder, open);
-  std::unique_ptr<Listing> listing = platform().files.openListing(folder.text());
+void enter(FileSystem& files, const Path& folder, const FileAttributes& attributes,
+           std::vector<OpenFolder>& open, TreeVisitor& visitor) {
+  if (attributes.isReparsePoint() && !open.empty()) refuseLoop(files, folder, open);
+  std::unique_ptr<Listing> listing = files.openListing(folder.text());
   visitor.preVisitDirectory(folder);
   open.push_back(OpenFolder{folder, std::move(listing), std::nullopt});
 }
 
 }  // namespace
 
-void walkFileTree(const Path& start, TreeVisitor& visitor) {
+void walkFileTree(FileSystem& files, const Path& start, TreeVisitor& visitor) {
   TESSFOLD_FRAME(kWalkerType, "walk");
-  FileSystem& files = platform().files;
+  // Links are not followed: a symbolic link is no folder, a junction (or any
+  // other folder reparse point) is one.
   const FileAttributes startAttributes = files.attributes(start.text(), false);
-  if (!isWalkedFolder(startAttributes)) {
+  if (!startAttributes.isDirectoryNotSymbolicLink()) {
     visitor.visitFile(start, startAttributes);
     return;
   }
   // Each open folder keeps its listing open until its last entry is done, as
   // a recursive walk would; the stack lives on the heap.
   std::vector<OpenFolder> open;
-  enter(start, startAttributes, open, visitor);
+  enter(files, start, startAttributes, open, visitor);
   while (!open.empty()) {
     const std::optional<Text> name = open.back().listing->next();
     if (!name) {
@@ -75,8 +69,8 @@ void walkFileTree(const Path& start, TreeVisitor& visitor) {
     // that name: the walk fails, naming it.
     const Path entry = open.back().path.resolveName(*name);
     const FileAttributes attributes = files.attributes(entry.text(), false);
-    if (isWalkedFolder(attributes)) {
-      enter(entry, attributes, open, visitor);
+    if (attributes.isDirectoryNotSymbolicLink()) {
+      enter(files, entry, attributes, open, visitor);
     } else {
       visitor.visitFile(entry, attributes);
     }

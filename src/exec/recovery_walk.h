@@ -19,11 +19,11 @@ class TreeVisitor {
   virtual void visitFile(const Path& entry, const FileAttributes& attributes) = 0;
 };
 
-/// Walks the tree rooted at `start`. When `start` is no folder it is the only
+/// Walks the tree rooted at `start` on `files`. When `start` is no folder it is the only
 /// entry. The first failure of the platform or of the visitor ends the walk;
 /// a folder link that leads back to a folder on the current path ends it with
 /// a StateFailure naming that link. The walk keeps its own stack, so the
 /// depth of the tree never threatens the call stack.
-void walkFileTree(const Path& start, TreeVisitor& visitor);
+void walkFileTree(FileSystem& files, const Path& start, TreeVisitor& visitor);
 
 }  // namespace tessfold

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "exec/exec.h"
-#include "exec/listing_entries.h"
-#include "platform/platform.h"
 #include "base/text.h"
+#include "exec/listing_entries.h"
 
 namespace tessfold {
 namespace {
@@ -30,22 +29,15 @@ struct Walk {
 // A regular file reached with links followed. One read tells both whether it
 // exists and what it is; any I/O failure means no.
 bool isReleaseFile(FileSystem& files, const Path& file) {
-  try {
-    return files.attributes(file.text(), true).isRegularFile();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(file.text(), true);
+  return attributes && attributes->isRegularFile();
 }
 
 // A folder by its own attributes: a symbolic link to a folder is not entered,
 // a junction is. Any I/O failure means no folder.
 bool isFolderNotSymlink(FileSystem& files, const Path& entry) {
-  try {
-    const FileAttributes attributes = files.attributes(entry.text(), false);
-    return attributes.isDirectory() && !attributes.isSymbolicLink();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(entry.text(), false);
+  return attributes && attributes->isDirectoryNotSymbolicLink();
 }
 
 Text cannotDetect(const Path& folder) {
@@ -55,11 +47,8 @@ Text cannotDetect(const Path& folder) {
 // A folder entered through a reparse point (a junction): only such a folder
 // can be one that the walk is already inside. Any I/O failure means no.
 bool isReparsePoint(FileSystem& files, const Path& folder) {
-  try {
-    return files.attributes(folder.text(), false).isReparsePoint();
-  } catch (const IoFailure&) {
-    return false;
-  }
+  const std::optional<FileAttributes> attributes = files.tryAttributes(folder.text(), false);
+  return attributes && attributes->isReparsePoint();
 }
 
 // Nothing when the identity cannot be read: the listing then reports a
@@ -128,7 +117,7 @@ void search(Walk& walk, const Path& folder) {
 
 std::vector<Path> Exec::detectJavaReleases(const Path& folder) {
   std::vector<Path> found;
-  Walk walk{platform().files, found, {}};
+  Walk walk{run_.platform.files, found, {}};
   search(walk, folder);
   return found;
 }

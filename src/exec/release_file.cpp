@@ -5,7 +5,6 @@
 
 #include "exec/exec.h"
 #include "exec/line_file.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 
@@ -14,7 +13,7 @@ RuntimeRelease Exec::toReleaseMap(const Path& file) {
   std::vector<Text> lines;
   try {
     // Release files have no comments: a "#" line is an entry like any other.
-    lines = readLines(platform().files, file.text(), CommentRule::Keep);
+    lines = readLines(files(), file.text(), CommentRule::Keep);
   } catch (const IoFailure& failure) {
     throw StateFailure(u"Could not read release file '" + file.text() + u"'!", failure);
   }

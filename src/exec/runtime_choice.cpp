@@ -1,5 +1,4 @@
 #include "exec/runtime_choice.h"
-#include "exec/process_state.h"
 
 #include <string_view>
 #include <utility>
@@ -124,7 +123,7 @@ std::optional<Path> Exec::getJavaHome() {
                                  .resolve(u"x64")
                                  .resolve(required(getLauncherProperty(kJavaVersionKey)))
                                  .normalize()
-                                 .toAbsolutePath(runFolders());
+                                 .toAbsolutePath(run_.folders());
   return detectJreDir(versionFolder);
 }
 

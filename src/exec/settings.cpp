@@ -1,7 +1,6 @@
 // The settings file QuorvaneTessfold.ini beside the executable.
 #include "exec/exec.h"
 #include "exec/line_file.h"
-#include "platform/platform.h"
 
 namespace tessfold {
 
@@ -11,7 +10,7 @@ const Properties& Exec::getProperties() {
   const Path file = getExecDir().resolve(u"QuorvaneTessfold.ini");
   std::vector<Text> lines;
   try {
-    lines = readLines(platform().files, file.text(), CommentRule::DropHashLines);
+    lines = readLines(files(), file.text(), CommentRule::DropHashLines);
   } catch (const IoFailure& failure) {
     throw StateFailure(u"Could not read ini file '" + file.text() + u"'!", failure);
   }

@@ -31,6 +31,9 @@ struct FileAttributes {
   bool isDirectory() const { return (attributes & kAttributeDirectory) != 0; }
   bool isReparsePoint() const { return (attributes & kAttributeReparsePoint) != 0; }
   bool isSymbolicLink() const { return isReparsePoint() && reparseTag == kReparseTagSymlink; }
+  /// A folder by its own attributes: a junction counts, a symbolic link to a
+  /// folder does not.
+  bool isDirectoryNotSymbolicLink() const { return isDirectory() && !isSymbolicLink(); }
   /// No folder, no device and no reparse point.
   bool isRegularFile() const {
     return (attributes & (kAttributeDirectory | kAttributeDevice | kAttributeReparsePoint)) == 0;
@@ -66,6 +69,9 @@ class FileSystem {
   /// The entry's attributes; with `followLinks`, those of what a link at the
   /// path leads to.
   virtual FileAttributes attributes(const Text& path, bool followLinks) = 0;
+  /// The same read for a caller to whom any I/O failure means "no": nothing
+  /// where `attributes` fails with an I/O failure. Other failures pass.
+  std::optional<FileAttributes> tryAttributes(const Text& path, bool followLinks);
   /// The identity of what the path leads to, links followed.
   virtual FileIdentity identity(const Text& path) = 0;
   /// The target stored in a symbolic link, with the system's internal prefix

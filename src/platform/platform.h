@@ -8,6 +8,8 @@
 
 namespace tessfold {
 
+/// What the core asks of the operating system. `main` builds the host's and
+/// hands it down; tests build their own.
 struct Platform {
   FileSystem& files;
   Environment& environment;
@@ -15,10 +17,6 @@ struct Platform {
   System& system;
 };
 
-/// The platform that the core works on: the host's, or a test's.
-Platform& platform();
-/// Makes `current` the platform of the core (tests install a fake).
-void installPlatform(Platform& current);
 /// The host platform of this build (Win32 or POSIX).
 Platform& hostPlatform();
 

@@ -11,7 +11,7 @@
 #include "hostile_start.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 constexpr std::string_view kLauncherIni = "inst/QUORVANE/Tessfold/launcher/config/launch4j.ini";
@@ -269,4 +269,4 @@ TEST(HostileLineFiles, CommandLineOfTheLongestLengthArrivesWhole) {
 #endif
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

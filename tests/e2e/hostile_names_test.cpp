@@ -19,7 +19,7 @@
 #include "base/text.h"
 #include "tree_snapshot.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,4 +329,4 @@ TEST(HostileNames, RuntimeHomeWithALatin1NameIsFoundAndStarted) {
 #endif
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -23,7 +23,7 @@
 #include <windows.h>
 #endif
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,4 +248,4 @@ TEST(HostileRecovery, FilesVanishingWhileTheTreeIsCopied) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #endif
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 namespace fs = std::filesystem;
 
@@ -91,4 +91,4 @@ void layOutRunnableInstallation(Installation& installation) {
 #endif
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

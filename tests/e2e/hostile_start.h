@@ -15,7 +15,7 @@
 #include "installation.h"
 #include "tree_snapshot.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 /// Long enough for a loaded machine and a sanitizer build; a start that needs
 /// longer has hung as far as a user can tell.
@@ -66,4 +66,4 @@ inline constexpr std::string_view kFittingLauncherLines =
 inline constexpr std::string_view kFittingRelease =
     "JAVA_VERSION=\"17.0.2\"\r\nJVM_VARIANT=\"Hotspot\"\r\nOS_ARCH=\"x86_64\"\r\n";
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -18,7 +18,7 @@
 #include "program_run.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -345,4 +345,4 @@ TEST_F(HostileLinkLoops, SettingsFileThatLinksNowhereEndsTheStart) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

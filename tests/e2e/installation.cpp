@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 namespace fs = std::filesystem;
 
@@ -71,4 +71,4 @@ std::string readFile(const fs::path& file) {
   return content.str();
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

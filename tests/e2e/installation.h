@@ -13,7 +13,7 @@
 #include "program_run.h"
 #include "temp_folder.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 class Installation {
  public:
@@ -53,4 +53,4 @@ class Installation {
 /// The whole content of a file.
 std::string readFile(const std::filesystem::path& file);
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -5,7 +5,7 @@
 #include "installation.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 TEST(LaunchSequence, WithoutSettingsFileEndsWith998AndReportsTheFile) {
@@ -23,4 +23,4 @@ TEST(LaunchSequence, WithoutSettingsFileEndsWith998AndReportsTheFile) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -29,9 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::ChildRecord;
-using testing::TempFolder;
-using testing::kWindows;
+using testkit::ChildRecord;
+using testkit::TempFolder;
+using testkit::kWindows;
 
 // A path as the child's own system names it (what it records and opens).
 std::u16string nativeText(const fs::path& path) {
@@ -43,7 +43,7 @@ std::string utf8(const std::u16string& text) { return encodeUtf8Lenient(text); }
 class ProcessesTest : public ::testing::Test {
  protected:
   ProcessesTest() {
-    const fs::path built = testing::testProgramFolder() / testing::programFileName("recording_child");
+    const fs::path built = testkit::testProgramFolder() / testkit::programFileName("recording_child");
     // A blank in the program's folder, as in "C:\Program Files".
     const fs::path bin = temp.native() / "jre home" / "bin";
     fs::create_directories(bin);
@@ -78,7 +78,7 @@ class ProcessesTest : public ::testing::Test {
   }
 
   ChildRecord completeRecord() {
-    ChildRecord result = testing::awaitChildRecord(record);
+    ChildRecord result = testkit::awaitChildRecord(record);
     EXPECT_TRUE(result.complete);
     return result;
   }
@@ -211,7 +211,7 @@ TEST_F(ProcessesTest, InputReachesItsEndOnlyWhenTheLauncherLetsGoOfThePipe) {
   std::unique_ptr<Child> child = hostPlatform().processes.start(description);
   child->waitUpTo(700ms);
   EXPECT_TRUE(child->isAlive());
-  const ChildRecord reading = testing::parseChildRecord(temp.read("record.txt"));
+  const ChildRecord reading = testkit::parseChildRecord(temp.read("record.txt"));
   EXPECT_EQ(reading.standardInput, "pipe");
   EXPECT_FALSE(reading.inputRead.has_value());
 

@@ -5,7 +5,7 @@
 #include "installation.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 const std::string kErrorLine = "Could not start launcher (error='998'!\r\n";
@@ -58,4 +58,4 @@ TEST(SettingsFile, SignatureDoesNotHideTheFirstKey) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 namespace fs = std::filesystem;
 
@@ -122,4 +122,4 @@ std::string TreeSnapshot::changesIn(const TreeSnapshot& later) const {
   return changes;
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 class TreeSnapshot {
  public:
@@ -35,4 +35,4 @@ class TreeSnapshot {
   std::map<std::filesystem::path, Entry> entries_;
 };
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

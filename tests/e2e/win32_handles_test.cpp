@@ -14,7 +14,7 @@
 #include "hostile_start.h"
 #include "installation.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 // A build tool or installer that starts the launcher with inheritance on and
@@ -42,6 +42,6 @@ TEST(Win32Handles, AnInheritedHandleOfTheLauncherDoesNotReachTheChild) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit
 
 #endif

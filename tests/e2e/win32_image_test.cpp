@@ -14,7 +14,7 @@
 #include "installation.h"
 #include "program_run.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,6 +103,6 @@ TEST(Win32Image, LoadsNoDllPlantedBesideIt) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit
 
 #endif

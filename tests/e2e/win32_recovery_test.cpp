@@ -14,7 +14,7 @@
 #include "installation.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,6 +36,6 @@ TEST(Win32Recovery, RecoveryFileHeldWithoutSharingEndsTheStartNamingIt) {
 }
 
 }  // namespace
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit
 
 #endif

@@ -8,7 +8,7 @@
 #include "base/kept_bytes.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 namespace {
 
 int hexDigit(char c) {
@@ -105,4 +105,4 @@ ChildRecord awaitChildRecord(const std::filesystem::path& file, std::chrono::mil
   }
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 struct ChildRecord {
   /// The child wrote its last line ("end=") and is about to end.
@@ -49,4 +49,4 @@ ChildRecord parseChildRecord(std::string_view text);
 ChildRecord awaitChildRecord(const std::filesystem::path& file,
                              std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 /// The failure of `action`, which must fail with `Kind`; a test failure and a
 /// placeholder failure when it does not.
@@ -19,4 +19,4 @@ Kind failureOf(Action action) {
   return Kind(u"none");
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

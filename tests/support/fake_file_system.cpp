@@ -3,7 +3,7 @@
 #include "base/failure.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 struct FakeFileSystem::Node {
   enum class Kind { File, Folder, Symlink, Junction } kind;
@@ -371,4 +371,4 @@ void FakeFileSystem::createDirectories(const Text& path) {
   }
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -12,7 +12,7 @@
 
 #include "platform/file_system.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 /// The operations a test can make fail at one path.
 enum class FakeOperation { Attributes, Identity, LinkTarget, OpenListing, ReadEntry, Read, Write, Create, Copy, CreateFolder };
@@ -92,4 +92,4 @@ class FakeFileSystem final : public FileSystem {
   bool identitiesZero_ = false;
 };
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

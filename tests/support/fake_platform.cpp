@@ -1,12 +1,10 @@
 #include "fake_platform.h"
 
-#include "exec/exec.h"
-#include "exec/process_state.h"
 #include "base/failure.h"
 #include "path/path.h"
 #include "base/text.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 void FakeEnvironment::set(const Text& name, const Text& value) {
   for (auto& [key, stored] : variables) {
@@ -52,24 +50,4 @@ std::unique_ptr<Child> FakeProcesses::start(const ChildDescription& description)
   return std::make_unique<FakeChild>(childAlive);
 }
 
-FakePlatformTest::FakePlatformTest() {
-  installPlatform(fake.platform);
-  resetProcessStateForTests();
-}
-
-int FakePlatformTest::exitWith(int code, const Failure* failure) {
-  try {
-    Exec::exit(code, failure);
-  } catch (const FakeExit& exit) {
-    return exit.code;
-  }
-  ADD_FAILURE() << "exit returned";
-  return -1;
-}
-
-FakePlatformTest::~FakePlatformTest() {
-  installPlatform(hostPlatform());
-  resetProcessStateForTests();
-}
-
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

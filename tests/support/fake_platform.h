@@ -1,9 +1,7 @@
-// The in-memory platform for unit tests: a fake file system, environment,
-// process starter and system, installed as the core's platform by
-// `FakePlatformTest`.
+// The in-memory platform for unit tests and fuzzers: a fake file system,
+// environment, process starter and system. It needs no GoogleTest; the test
+// fixtures over it are in platform_fixtures.h.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -16,7 +14,7 @@
 #include "base/failure.h"
 #include "platform/platform.h"
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 class FakeEnvironment final : public Environment {
  public:
@@ -87,19 +85,4 @@ struct FakePlatform {
   Platform platform{files, environment, processes, system};
 };
 
-/// A test over the fake platform with the process state as at start.
-class FakePlatformTest : public ::testing::Test {
- protected:
-  FakePlatformTest();
-  ~FakePlatformTest() override;
-
-  /// Calls Exec::exit and returns the code it ended the process with.
-  static int exitWith(int code, const Failure* failure);
-
-  FakePlatform fake;
-  FakeFileSystem& files = fake.files;
-  FakeEnvironment& env = fake.environment;
-  FakeSystem& system = fake.system;
-};
-
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

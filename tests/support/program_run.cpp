@@ -20,7 +20,7 @@
 extern char** environ;
 #endif
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 namespace fs = std::filesystem;
 
@@ -224,4 +224,4 @@ ProgramResult runProgram(const ProgramRun& run) {
   return result;
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 struct ProgramRun {
   std::filesystem::path program;
@@ -59,4 +59,4 @@ std::filesystem::path testProgramFolder();
 /// A built program's file name on this platform ("name.exe" on Windows).
 std::string programFileName(const std::string& name);
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -11,7 +11,7 @@
 #include "base/kept_bytes.h"
 #endif
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 namespace fs = std::filesystem;
 
@@ -176,4 +176,4 @@ std::u16string TempFolder::textOf(const fs::path& path) {
 #endif
 }
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

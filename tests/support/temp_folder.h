@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessfold::testing {
+namespace tessfold::testkit {
 
 /// Removes a file or a folder with everything in it, as far as it can,
 /// read-only entries and paths of 260 units or more included. On Windows it tries again
@@ -46,4 +46,4 @@ class TempFolder {
   std::filesystem::path native_;
 };
 
-}  // namespace tessfold::testing
+}  // namespace tessfold::testkit

@@ -5,8 +5,8 @@
 #include "exec/child_start.h"
 #include "exec/exec.h"
 #include "exec/launch.h"
-#include "exec/process_state.h"
-#include "fake_platform.h"
+#include "exec/run_state.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
@@ -14,7 +14,7 @@ namespace {
 
 using Texts = std::vector<Text>;
 
-class ChildDescriptionTest : public testing::FakePlatformTest {
+class ChildDescriptionTest : public testkit::FakePlatformTest {
  protected:
   ChildDescriptionTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini",
@@ -34,7 +34,7 @@ class ChildDescriptionTest : public testing::FakePlatformTest {
 };
 
 TEST_F(ChildDescriptionTest, CommandLineInItsOrder) {
-  Exec exec({u"--open", u"a b", u""});
+  Exec exec(run, {u"--open", u"a b", u""});
   EXPECT_EQ(exec.build(), (Texts{
                               u"C:\\rt\\jdk-17\\bin\\javaw.exe",
                               u"-Xmx512m",
@@ -67,22 +67,22 @@ TEST_F(ChildDescriptionTest, SetupVersionFromTheSettingsOrNoneWhenBlank) {
        {u"-Dcom.quorvane.tessfold.setup.version=\u00A0", u"-cp"}},
   };
   for (const Case& c : cases) {
-    resetProcessStateForTests();
     settings("com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\n" + c.line);
-    Exec exec({});
+    RunState caseRun{fake.platform};
+    Exec exec(caseRun, {});
     const Texts command = exec.build();
     const auto root = std::find(command.begin(), command.end(), u"-Dcom.quorvane.tessfold.root=C:\\inst");
     ASSERT_NE(root, command.end());
     EXPECT_EQ(Texts(root + 1, root + 1 + c.expected.size()), c.expected) << c.line;
     // The process property keeps the built-in version whatever the settings say.
-    EXPECT_EQ(processState().setupVersion, Text(kSetupVersion));
+    EXPECT_EQ(caseRun.setupVersion, Text(kSetupVersion));
   }
 }
 
 TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelledPath) {
   env.variables = {{u"=C:", u"C:\\x"}, {u"Path", u"C:\\Windows"}, {u"JAVA_HOME", u"C:\\old"},
                    {u"java_home", u"C:\\other"}, {u"SystemRoot", u"C:\\Windows"}};
-  Exec exec({});
+  Exec exec(run, {});
   const ChildDescription child = exec.createProcessBuilder();
   EXPECT_EQ(child.environment.at(u"=C:"), u"C:\\x");
   EXPECT_EQ(child.environment.at(u"JAVA_HOME"), u"C:\\rt\\jdk-17");
@@ -95,7 +95,7 @@ TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelled
 
   for (const Text& path : {Text(u"PATH"), Text(u"path")}) {
     env.variables = {{path, u"C:\\Windows"}};
-    EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(path), u"C:\\Windows");
+    EXPECT_EQ(Exec(run, {}).createProcessBuilder().environment.at(path), u"C:\\Windows");
   }
   // A blank Path stays as it is; the no-break spaces are no white space.
   const struct {
@@ -111,32 +111,33 @@ TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelled
   for (const auto& path : paths) {
     env.variables = {{u"Path", path.value}};
     const Text extended = u"C:\\rt\\jdk-17\\bin;" + path.value;
-    EXPECT_EQ(Exec({}).createProcessBuilder().environment.at(u"Path"), path.extended ? extended : path.value)
+    EXPECT_EQ(Exec(run, {}).createProcessBuilder().environment.at(u"Path"),
+              path.extended ? extended : path.value)
         << encodeUtf8(path.value);
   }
 }
 
 TEST_F(ChildDescriptionTest, CommandLineIsLoggedLastAndOnlyWhenTheDescriptionIsComplete) {
-  Exec exec({u"x"});
+  Exec exec(run, {u"x"});
   const ChildDescription child = exec.createProcessBuilder();
-  const auto& messages = processState().messages;
+  const auto& messages = run.messages;
   ASSERT_GE(messages.size(), child.command.size());
   const std::vector<std::optional<Text>> logged(messages.end() - child.command.size(), messages.end());
   EXPECT_EQ(logged, std::vector<std::optional<Text>>(child.command.begin(), child.command.end()));
   EXPECT_EQ(messages.front(), Text(u"javaDir=C:\\rt"));
 
   // No runtime at all: the description fails and logs no element.
-  resetProcessStateForTests();
   files.remove(u"C:\\rt\\jdk-17");
   files.addFolder(u"C:\\rt");
-  Exec failing({});
+  RunState failingRun{fake.platform};
+  Exec failing(failingRun, {});
   EXPECT_THROW(failing.createProcessBuilder(), MissingValueFailure);
-  for (const auto& line : processState().messages) EXPECT_NE(line, Text(u"-cp"));
+  for (const auto& line : failingRun.messages) EXPECT_NE(line, Text(u"-cp"));
 }
 
 TEST_F(ChildDescriptionTest, LoggingSendsOutputToLauncherLogInTheLogFolder) {
   settings("com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\ncom.quorvane.tessfold.log.level=\n");
-  Exec exec({});
+  Exec exec(run, {});
   const ChildDescription child = exec.createProcessBuilder();
   EXPECT_EQ(child.outputFile, Text(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log\\Launcher.log"));
   EXPECT_TRUE(files.exists(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log"));
@@ -148,7 +149,7 @@ TEST_F(ChildDescriptionTest, StartFailuresNameProgramAndFolder) {
   child.workingFolder = u"C:\\app\\bin";
   fake.processes.failure = u"CreateProcess error=2, The system cannot find the file specified";
   try {
-    startChild(child);
+    startChild(fake.processes, child);
     FAIL() << "started";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(*failure.message(),
@@ -160,7 +161,7 @@ TEST_F(ChildDescriptionTest, StartFailuresNameProgramAndFolder) {
 
   child.command.push_back(Text(u"nul\0l", 5));
   try {
-    startChild(child);
+    startChild(fake.processes, child);
     FAIL() << "started";
   } catch (const IoFailure& failure) {
     EXPECT_EQ(*failure.message(), u"invalid null character in command");
@@ -168,30 +169,29 @@ TEST_F(ChildDescriptionTest, StartFailuresNameProgramAndFolder) {
   }
 }
 
-int runLaunch(Texts args) {
+int runLaunch(Platform& platform, Texts args) {
   try {
-    launch([&] { return args; });
-  } catch (const testing::FakeExit& exit) {
+    launch(platform, [&] { return args; });
+  } catch (const testkit::FakeExit& exit) {
     return exit.code;
   }
   return -1;
 }
 
 TEST_F(ChildDescriptionTest, LaunchEndsWithZeroWhileTheChildRunsAndNineWhenItEnded) {
-  EXPECT_EQ(runLaunch({u"a"}), 0);
+  EXPECT_EQ(runLaunch(fake.platform, {u"a"}), 0);
   ASSERT_EQ(fake.processes.started.size(), 1u);
   EXPECT_EQ(fake.processes.started[0].command.back(), u"a");
   EXPECT_EQ(system.standardError, "");
 
-  resetProcessStateForTests();
   fake.processes.childAlive = false;
-  EXPECT_EQ(runLaunch({}), 9);
+  EXPECT_EQ(runLaunch(fake.platform, {}), 9);
   EXPECT_EQ(system.standardError, "Could not start launcher (error='9'!\r\n");
 }
 
 TEST_F(ChildDescriptionTest, LaunchEndsWith998WhenAStepFails) {
   files.remove(u"C:\\app\\bin\\recovery");
-  EXPECT_EQ(runLaunch({}), 998);
+  EXPECT_EQ(runLaunch(fake.platform, {}), 998);
   EXPECT_TRUE(fake.processes.started.empty());
   EXPECT_EQ(system.standardError.rfind("NoSuchFileFailure: C:\\app\\bin\\recovery\r\n", 0), 0u) << system.standardError;
 }

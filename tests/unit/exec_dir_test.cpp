@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "exec/exec.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "temp_folder.h"
 
 namespace tessfold {
@@ -11,11 +11,11 @@ namespace {
 
 // The executable folder is computed before anything else: these tests ask
 // for it directly, on a launcher object made without its constructor's read.
-class ExecDirTest : public testing::FakePlatformTest {
+class ExecDirTest : public testkit::FakePlatformTest {
  protected:
   // The link tests replace the folder C:\app\bin by a link or junction.
   ExecDirTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "k=v\n"); }
-  Text execDir() { return Exec({}).getExecDir().text(); }
+  Text execDir() { return Exec(run, {}).getExecDir().text(); }
 };
 
 TEST_F(ExecDirTest, IsTheFolderOfTheExecutable) { EXPECT_EQ(execDir(), u"C:\\app\\bin"); }
@@ -60,16 +60,16 @@ TEST_F(ExecDirTest, UnreadableLinkLeavesTheFolderWithoutAWord) {
   files.remove(u"C:\\app\\bin");
   files.addSymlink(u"C:\\app\\bin", u"D:\\real", true);
   files.addFile(u"D:\\real\\QuorvaneTessfold.ini", "k=v\n");
-  files.inject(u"C:\\app\\bin", testing::FakeOperation::LinkTarget, testing::FakeError::AccessDenied);
+  files.inject(u"C:\\app\\bin", testkit::FakeOperation::LinkTarget, testkit::FakeError::AccessDenied);
   EXPECT_EQ(execDir(), u"C:\\app\\bin");
-  files.inject(u"C:\\app\\bin", testing::FakeOperation::Attributes, testing::FakeError::Other);
+  files.inject(u"C:\\app\\bin", testkit::FakeOperation::Attributes, testkit::FakeError::Other);
   EXPECT_EQ(execDir(), u"C:\\app\\bin");
 }
 
 TEST_F(ExecDirTest, AbsentLocationIsAMissingValue) {
   env.executable.reset();
   try {
-    Exec exec({});
+    Exec exec(run, {});
     ADD_FAILURE() << "no failure";
   } catch (const MissingValueFailure& failure) {
     EXPECT_FALSE(failure.message());
@@ -81,7 +81,7 @@ TEST_F(ExecDirTest, AbsentLocationIsAMissingValue) {
 TEST_F(ExecDirTest, LocationThatIsNoPathIsAStateFailureWithItsCause) {
   env.executable = u"C:\\app\\b|n\\QuorvaneTessfold.exe";
   try {
-    Exec exec({});
+    Exec exec(run, {});
     ADD_FAILURE() << "no failure";
   } catch (const StateFailure& failure) {
     EXPECT_EQ(failure.message(), u"Could not detect executable directory!");
@@ -91,7 +91,7 @@ TEST_F(ExecDirTest, LocationThatIsNoPathIsAStateFailureWithItsCause) {
 }
 
 TEST_F(ExecDirTest, IsComputedOnce) {
-  Exec exec({});
+  Exec exec(run, {});
   env.executable = u"D:\\other\\QuorvaneTessfold.exe";
   files.addSymlink(u"C:\\app\\bin2", u"D:\\x", true);
   EXPECT_EQ(exec.getExecDir().text(), u"C:\\app\\bin");
@@ -101,9 +101,6 @@ TEST_F(ExecDirTest, IsComputedOnce) {
 // given by the test: the host reports its own executable with links resolved.
 class ExecDirOnRealLinks : public ::testing::Test {
  protected:
-  ExecDirOnRealLinks() { installPlatform(mixed); }
-  ~ExecDirOnRealLinks() override { installPlatform(hostPlatform()); }
-
   // Whether the host can make a folder link here (Wine cannot: it reports
   // success and makes nothing).
   bool link(const std::filesystem::path& target, std::string_view name) {
@@ -114,13 +111,14 @@ class ExecDirOnRealLinks : public ::testing::Test {
   }
   Text execDirOf(std::string_view folderName) {
     environment.executable =
-        testing::TempFolder::textOf(folder.native() / folderName / "QuorvaneTessfold.exe");
-    return Exec({}).getExecDir().text();
+        testkit::TempFolder::textOf(folder.native() / folderName / "QuorvaneTessfold.exe");
+    return Exec(run, {}).getExecDir().text();
   }
 
-  testing::TempFolder folder;
-  testing::FakeEnvironment environment;
-  Platform mixed{hostPlatform().files, environment, hostPlatform().processes, hostPlatform().system};
+  testkit::TempFolder folder;
+  testkit::FakeEnvironment environment;
+  Platform mixed = testkit::mixedPlatform(hostPlatform(), {.environment = &environment});
+  RunState run{mixed};
 };
 
 TEST_F(ExecDirOnRealLinks, FollowsAbsoluteAndRelativeLinksOneLevel) {

@@ -7,16 +7,16 @@
 #include <regex>
 
 #include "exec/exec.h"
-#include "exec/process_state.h"
-#include "fake_platform.h"
+#include "exec/run_state.h"
+#include "platform_fixtures.h"
 #include "temp_folder.h"
 #include "base/text.h"
 
 namespace tessfold {
 namespace {
 
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 constexpr char16_t kLocal[] = u"C:\\Users\\u\\AppData\\Local";
 constexpr char16_t kLogFolder[] = u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log";
@@ -40,7 +40,7 @@ std::string frameLines(const Failure& failure) {
   return lines;
 }
 
-class ExitLogTest : public testing::FakePlatformTest {
+class ExitLogTest : public testkit::FakePlatformTest {
  protected:
   ExitLogTest() {
     env.set(u"LOCALAPPDATA", kLocal);
@@ -59,7 +59,7 @@ class ExitLogTest : public testing::FakePlatformTest {
 
 TEST_F(ExitLogTest, CodeAloneIsSixteenBytesInANewFileUnderLocalAppData) {
   system.randomValues = {18446744073709551615ULL};
-  Exec::logfile(9, nullptr);
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(files.names(kLogFolder), std::vector<Text>{u"Exec18446744073709551615.log"});
   const std::string content = onlyLog();
   EXPECT_EQ(content, "Exit code: '9'!\n");
@@ -67,9 +67,9 @@ TEST_F(ExitLogTest, CodeAloneIsSixteenBytesInANewFileUnderLocalAppData) {
 }
 
 TEST_F(ExitLogTest, DiagnosticLinesThenDashesAndOneEmptyLine) {
-  Exec::log(u"rootDir=C:\\Apps");
-  Exec::log(u"launcherDir=C:\\L");
-  Exec::logfile(9, nullptr);
+  Exec::log(run, u"rootDir=C:\\Apps");
+  Exec::log(run, u"launcherDir=C:\\L");
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(onlyLog(), std::string("rootDir=C:\\Apps\nlauncherDir=C:\\L\n") + kDashes + "\n\nExit code: '9'!\n");
 }
 
@@ -104,29 +104,29 @@ TEST_F(ExitLogTest, FailureBlocks) {
 }
 
 TEST_F(ExitLogTest, LinesFailureAndCodeInOrder) {
-  Exec::log(u"rootDir=C:\\r");
-  Exec::log(std::nullopt);
-  Exec::log(u"a\tb\rc");
+  Exec::log(run, u"rootDir=C:\\r");
+  Exec::log(run, std::nullopt);
+  Exec::log(run, u"a\tb\rc");
   const StateFailure failure = raisedInTwoOperations(u"Boom");
-  Exec::logfile(998, &failure);
+  Exec::logfile(run, 998, &failure);
   EXPECT_EQ(onlyLog(), std::string("rootDir=C:\\r\nnull\na\tb\rc\n") + kDashes + "\n\nBoom\n" +
                            frameLines(failure) + "Exit code: '998'!\n");
 }
 
 TEST_F(ExitLogTest, NegativeCodeKeepsItsSign) {
-  Exec::logfile(-5, nullptr);
+  Exec::logfile(run, -5, nullptr);
   EXPECT_EQ(onlyLog(), "Exit code: '-5'!\n");
 }
 
 TEST_F(ExitLogTest, Utf8WithoutByteOrderMark) {
-  Exec::log(u"m\u00fc");
-  Exec::logfile(9, nullptr);
+  Exec::log(run, u"m\u00fc");
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(onlyLog().substr(0, 4), "m\xC3\xBC\n");
 }
 
 TEST_F(ExitLogTest, UnpairedSurrogateLeavesTheEmptyFile) {
-  Exec::log(Text(u"a") + char16_t(0xD800) + u"b");
-  Exec::logfile(9, nullptr);
+  Exec::log(run, Text(u"a") + char16_t(0xD800) + u"b");
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(files.names(kLogFolder).size(), 1u);
   EXPECT_EQ(onlyLog(), "");
 }
@@ -135,28 +135,28 @@ TEST_F(ExitLogTest, TakenNameIsLeftAloneAndAnotherNumberDrawn) {
   files.addFolder(kLogFolder);
   files.addFile(Text(kLogFolder) + u"\\Exec5.log", "someone else's");
   system.randomValues = {5, 5, 6};
-  Exec::logfile(9, nullptr);
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(files.content(Text(kLogFolder) + u"\\Exec5.log"), "someone else's");
   EXPECT_EQ(files.content(Text(kLogFolder) + u"\\Exec6.log"), "Exit code: '9'!\n");
   EXPECT_EQ(files.names(kLogFolder).size(), 2u);
 }
 
 TEST_F(ExitLogTest, TwoLogsNeverShareAFile) {
-  Exec::logfile(9, nullptr);
-  Exec::logfile(998, nullptr);
+  Exec::logfile(run, 9, nullptr);
+  Exec::logfile(run, 998, nullptr);
   EXPECT_EQ(files.names(kLogFolder).size(), 2u);
 }
 
 struct FallbackCase {
   const char* name;
-  std::function<void(testing::FakeFileSystem&, testing::FakeEnvironment&, testing::FakeSystem&)> arrange;
+  std::function<void(testkit::FakeFileSystem&, testkit::FakeEnvironment&, testkit::FakeSystem&)> arrange;
 };
 
 class ExitLogFallbackTest : public ExitLogTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(ExitLogFallbackTest, GoesToTheTemporaryFolder) {
   GetParam().arrange(files, env, system);
-  Exec::logfile(9, nullptr);
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(onlyLog(kTemp), "Exit code: '9'!\n");
 }
 
@@ -184,10 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExitLogTest, TemporaryFolderIsAskedOnlyOnce) {
   env.unset(u"LOCALAPPDATA");
-  Exec::logfile(9, nullptr);
+  Exec::logfile(run, 9, nullptr);
   files.addFolder(u"C:\\Other");
   files.setTempFolder(u"C:\\Other");
-  Exec::logfile(9, nullptr);
+  Exec::logfile(run, 9, nullptr);
   EXPECT_EQ(files.names(kTemp).size(), 2u);
   EXPECT_TRUE(files.names(u"C:\\Other").empty());
 }
@@ -217,10 +217,10 @@ class FullDisk final : public FileSystem {
 
 TEST_F(ExitLogTest, FailedWriteLeavesTheEmptyFileAndReturns) {
   FullDisk fullDisk(files);
-  Platform full{fullDisk, fake.environment, fake.processes, fake.system};
-  installPlatform(full);
+  Platform full = testkit::mixedPlatform(fake.platform, {.files = &fullDisk});
+  RunState fullRun{full};
   system.randomValues = {3};
-  EXPECT_NO_THROW(Exec::logfile(9, nullptr));
+  EXPECT_NO_THROW(Exec::logfile(fullRun, 9, nullptr));
   EXPECT_EQ(files.names(kLogFolder), std::vector<Text>{u"Exec3.log"});
   EXPECT_EQ(files.content(Text(kLogFolder) + u"\\Exec3.log"), "");
   EXPECT_TRUE(files.names(kTemp).empty());
@@ -228,28 +228,28 @@ TEST_F(ExitLogTest, FailedWriteLeavesTheEmptyFileAndReturns) {
 
 TEST_F(ExitLogTest, ExitWritesTheLogBeforeTheErrorLine) {
   const StateFailure failure(u"Boom");
-  EXPECT_EQ(exitWith(998, &failure), 998);
+  EXPECT_EQ(exitWith(run, 998, &failure), 998);
   EXPECT_EQ(onlyLog().substr(0, 5), "Boom\n");
   EXPECT_TRUE(system.standardError.ends_with("Could not start launcher (error='998'!\r\n"));
 }
 
 TEST_F(ExitLogTest, ExitLogsCodeZeroOnlyWithLoggingOn) {
-  EXPECT_EQ(exitWith(0, nullptr), 0);
+  EXPECT_EQ(exitWith(run, 0, nullptr), 0);
   EXPECT_TRUE(files.names(kLogFolder).empty());
-  processState().logEnabled = true;
-  EXPECT_EQ(exitWith(0, nullptr), 0);
+  run.logEnabled = true;
+  EXPECT_EQ(exitWith(run, 0, nullptr), 0);
   EXPECT_EQ(onlyLog(), "Exit code: '0'!\n");
 }
 
 TEST_F(ExitLogTest, NoUsableFolderChangesNeitherCodeNorErrorLine) {
   env.unset(u"LOCALAPPDATA");
   files.remove(kTemp);
-  EXPECT_EQ(exitWith(9, nullptr), 9);
+  EXPECT_EQ(exitWith(run, 9, nullptr), 9);
   EXPECT_EQ(system.standardError, "Could not start launcher (error='9'!\r\n");
   system.randomFails = true;
   system.standardError.clear();
   env.set(u"LOCALAPPDATA", kLocal);
-  EXPECT_EQ(exitWith(9, nullptr), 9);
+  EXPECT_EQ(exitWith(run, 9, nullptr), 9);
   EXPECT_EQ(system.standardError, "Could not start launcher (error='9'!\r\n");
   EXPECT_TRUE(files.names(kLogFolder).empty());
 }
@@ -259,7 +259,7 @@ TEST_F(ExitLogTest, NoUsableFolderChangesNeitherCodeNorErrorLine) {
 class OutOfMemorySystem final : public System {
  public:
   void writeStandardError(std::string_view bytes) noexcept override { standardError.append(bytes); }
-  [[noreturn]] void exitProcess(int code) override { throw testing::FakeExit{code}; }
+  [[noreturn]] void exitProcess(int code) override { throw testkit::FakeExit{code}; }
   void installCrashHandler() noexcept override {}
   std::uint64_t strongRandom() override { throw std::bad_alloc(); }
   std::string standardError;
@@ -267,17 +267,16 @@ class OutOfMemorySystem final : public System {
 
 TEST_F(ExitLogTest, ExitEndsWithItsCodeWhateverTheLogThrows) {
   OutOfMemorySystem outOfMemory;
-  Platform broken{fake.files, fake.environment, fake.processes, outOfMemory};
-  installPlatform(broken);
-  EXPECT_EQ(exitWith(9, nullptr), 9);
+  Platform broken = testkit::mixedPlatform(fake.platform, {.system = &outOfMemory});
+  RunState brokenRun{broken};
+  EXPECT_EQ(exitWith(brokenRun, 9, nullptr), 9);
   EXPECT_EQ(outOfMemory.standardError, "Could not start launcher (error='9'!\r\n");
 }
 
 // The same over a real disk: folders made with their parents, one file per
 // log with the random name, the bytes as built.
-class ExitLogOnDiskTest : public testing::FakePlatformTest {
+class ExitLogOnDiskTest : public ::testing::Test {
  protected:
-  ExitLogOnDiskTest() { installPlatform(onDisk); }
 
   std::vector<std::filesystem::path> logsIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> logs;
@@ -286,15 +285,17 @@ class ExitLogOnDiskTest : public testing::FakePlatformTest {
     return logs;
   }
 
-  testing::TempFolder disk;
-  Platform onDisk{hostPlatform().files, fake.environment, fake.processes, hostPlatform().system};
+  testkit::TempFolder disk;
+  testkit::FakeEnvironment env;
+  Platform onDisk = testkit::mixedPlatform(hostPlatform(), {.environment = &env});
+  RunState run{onDisk};
 };
 
 TEST_F(ExitLogOnDiskTest, CreatesTheFolderAndUniqueFiles) {
   env.set(u"LOCALAPPDATA", disk.text() + u"\\Local");
-  Exec::log(u"rootDir=\u00fc");
-  Exec::logfile(9, nullptr);
-  Exec::logfile(998, nullptr);
+  Exec::log(run, u"rootDir=\u00fc");
+  Exec::logfile(run, 9, nullptr);
+  Exec::logfile(run, 998, nullptr);
   const auto logs = logsIn(disk.native() / "Local" / "QUORVANE" / "Tessfold" / "log");
   ASSERT_EQ(logs.size(), 2u);
   std::set<std::string> contents;
@@ -311,8 +312,8 @@ TEST_F(ExitLogOnDiskTest, LocalAppDataNamingAFileFallsBackToTheTemporaryFolder) 
   disk.write("Local", "a file");
   disk.mkdir("Temp");
   env.set(u"LOCALAPPDATA", disk.text() + u"\\Local");
-  processState().tempFolder = disk.text() + u"\\Temp";  // keep the host's own temporary folder clean
-  Exec::logfile(9, nullptr);
+  run.tempFolder = disk.text() + u"\\Temp";  // keep the host's own temporary folder clean
+  Exec::logfile(run, 9, nullptr);
   const auto logs = logsIn(disk.native() / "Temp");
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(disk.read("Temp/" + logs.front().filename().string()), "Exit code: '9'!\n");

@@ -1,39 +1,39 @@
 #include <gtest/gtest.h>
 
 #include "exec/exec.h"
-#include "exec/process_state.h"
-#include "fake_platform.h"
+#include "exec/run_state.h"
+#include "platform_fixtures.h"
 
 namespace tessfold {
 namespace {
 
-using ExitTest = testing::FakePlatformTest;
+using ExitTest = testkit::FakePlatformTest;
 
 TEST_F(ExitTest, CodeZeroWithLoggingOffWritesNothing) {
-  EXPECT_EQ(exitWith(0, nullptr), 0);
+  EXPECT_EQ(exitWith(run, 0, nullptr), 0);
   EXPECT_EQ(system.standardError, "");
 }
 
 TEST_F(ExitTest, CodeZeroWithLoggingOnWritesTheErrorLine) {
-  processState().logEnabled = true;
-  EXPECT_EQ(exitWith(0, nullptr), 0);
+  run.logEnabled = true;
+  EXPECT_EQ(exitWith(run, 0, nullptr), 0);
   EXPECT_EQ(system.standardError, "Could not start launcher (error='0'!\r\n");
 }
 
 TEST_F(ExitTest, CodeNineWritesTheErrorLineWhateverTheSwitch) {
-  EXPECT_EQ(exitWith(9, nullptr), 9);
+  EXPECT_EQ(exitWith(run, 9, nullptr), 9);
   EXPECT_EQ(system.standardError, "Could not start launcher (error='9'!\r\n");
 }
 
 TEST_F(ExitTest, FailureReportComesBeforeTheErrorLine) {
   const MissingValueFailure failure;
-  EXPECT_EQ(exitWith(998, &failure), 998);
+  EXPECT_EQ(exitWith(run, 998, &failure), 998);
   EXPECT_EQ(system.standardError, "MissingValueFailure\r\nCould not start launcher (error='998'!\r\n");
 }
 
 TEST_F(ExitTest, ReportIsUtf8) {
   const StateFailure failure(u"Duplicate key \u00fc (attempted merging values 1 and 2)");
-  exitWith(998, &failure);
+  exitWith(run, 998, &failure);
   EXPECT_EQ(system.standardError.rfind("StateFailure: Duplicate key \xC3\xBC (attempted", 0), 0u);
 }
 

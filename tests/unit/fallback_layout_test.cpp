@@ -2,24 +2,24 @@
 
 #include <filesystem>
 
-#include "disk_platform.h"
+#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 constexpr char kSettings[] =
     "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kMultiple[] = u"Jre version directory contains multiple directories!";
 
-class FallbackLayoutTest : public testing::FakePlatformTest {
+class FallbackLayoutTest : public testkit::FakePlatformTest {
  protected:
   FallbackLayoutTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings);
@@ -27,7 +27,7 @@ class FallbackLayoutTest : public testing::FakePlatformTest {
   }
 
   std::optional<Text> detect(const Text& folder) {
-    Exec exec({});
+    Exec exec(run, {});
     const std::optional<Path> home = exec.detectJreDir(Path::parse(folder));
     return home ? std::optional<Text>(home->text()) : std::nullopt;
   }
@@ -141,14 +141,14 @@ TEST_F(FallbackLayoutTest, FailureReadingEntriesIsUncheckedAndClosesTheListing) 
   EXPECT_EQ(files.openListings(), 0);
 }
 
-using FallbackLayoutOnDiskTest = testing::DiskPlatformTest;
+using FallbackLayoutOnDiskTest = testkit::DiskPlatformTest;
 
 TEST_F(FallbackLayoutOnDiskTest, SingleSubfolderOrTheFolderWithBin) {
   temp.mkdir("one/jdk-17.0.2/bin");
   temp.write("one/readme.txt", "");
   temp.mkdir("home/bin");
   temp.mkdir("home/lib");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\one")),
             Path::parse(temp.text() + u"\\one\\jdk-17.0.2"));
   EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\home")), Path::parse(temp.text() + u"\\home"));
@@ -167,7 +167,7 @@ TEST_F(FallbackLayoutOnDiskTest, FolderThatIsNotOnePlainNameDoesNotCount) {
   const std::vector<std::string> odd = {"z:jdk", "a?b", "a\\b", "bin ", "lib."};
 #endif
   for (const std::string& name : odd) temp.mkdirExact("v/" + name);
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.detectJreDir(Path::parse(temp.text() + u"\\v")), Path::parse(temp.text() + u"\\v\\jdk"));
 }
 
@@ -176,7 +176,7 @@ TEST_F(FallbackLayoutOnDiskTest, SymbolicLinkToAFolderCountsAsASubfolder) {
   temp.mkdir("target");
   temp.mkdir("v/jdk");
   std::filesystem::create_directory_symlink(temp.native() / "target", temp.native() / "v" / "link");
-  Exec exec({});
+  Exec exec(run, {});
   const StateFailure failure =
       failureOf<StateFailure>([&] { exec.detectJreDir(Path::parse(temp.text() + u"\\v")); });
   EXPECT_EQ(failure.message(), kMultiple);

@@ -22,7 +22,7 @@
 namespace tessfold {
 namespace {
 
-using testing::TempFolder;
+using testkit::TempFolder;
 
 class HostFileSystemTest : public ::testing::Test {
  protected:

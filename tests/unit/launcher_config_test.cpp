@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "exec/exec.h"
-#include "exec/process_state.h"
-#include "fake_platform.h"
+#include "exec/run_state.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
@@ -11,7 +11,7 @@ namespace {
 using Args = std::vector<Text>;
 constexpr char16_t kConfigFile[] = u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini";
 
-class LauncherConfigTest : public testing::FakePlatformTest {
+class LauncherConfigTest : public testkit::FakePlatformTest {
  protected:
   LauncherConfigTest() {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "com.quorvane.tessfold.root=C:\\inst\n");
@@ -21,7 +21,7 @@ class LauncherConfigTest : public testing::FakePlatformTest {
   template <typename Result>
   Text failureOf(Result (Exec::*operation)()) {
     try {
-      Exec exec({});
+      Exec exec(run, {});
       (exec.*operation)();
     } catch (const Failure& failure) {
       return ascii(failure.kindName()) + u": " + failure.message().value_or(u"null");
@@ -49,7 +49,7 @@ TEST_F(LauncherConfigTest, EveryNonCommentLineIsAnArgumentUnchanged) {
   };
   for (const auto& c : cases) {
     config(c.content);
-    Exec exec({});
+    Exec exec(run, {});
     EXPECT_EQ(exec.getLauncherArgs(), c.args) << c.what;
   }
 }
@@ -66,7 +66,7 @@ TEST_F(LauncherConfigTest, DashCapitalDLinesAreAlsoPropertiesWithTheirQuotes) {
       "-Dquoted=\"C:\\Program Files\"\n"
       "-Dcr=x\r\r\n"
       "-Xmx1g\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.getLauncherProperties(), (Properties{{u"com.quorvane.tessfold.java.vm.id", u"hotspot"},
                                                       {u"", u"empty key"},
                                                       {u"empty", u""},
@@ -100,7 +100,7 @@ TEST_F(LauncherConfigTest, PropertyFailuresAreTheFirstFailingLines) {
 
 TEST_F(LauncherConfigTest, FailedPropertiesLeaveTheArgumentsInPlace) {
   config("-Dabc\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_THROW(exec.getLauncherProperties(), IndexFailure);
   EXPECT_EQ(exec.getLauncherArgs(), (Args{u"-Dabc"}));
   EXPECT_THROW(exec.getLauncherProperty(u"a"), IndexFailure);
@@ -110,7 +110,7 @@ TEST_F(LauncherConfigTest, FailedPropertiesLeaveTheArgumentsInPlace) {
 TEST_F(LauncherConfigTest, ReadFailuresHaveTheFixedMessageAndTheCause) {
   auto cause = [&]() -> std::shared_ptr<const Failure> {
     try {
-      Exec exec({});
+      Exec exec(run, {});
       exec.getLauncherArgs();
     } catch (const StateFailure& failure) {
       EXPECT_EQ(failure.message(), u"Could not load ini file 'launch4j.ini'!");
@@ -125,7 +125,7 @@ TEST_F(LauncherConfigTest, ReadFailuresHaveTheFixedMessageAndTheCause) {
   config("-Dname=M\xE4x\n");
   EXPECT_STREQ(cause()->kindName(), "IoFailure");
   config("-Xmx1g\n");
-  files.inject(kConfigFile, testing::FakeOperation::Read, testing::FakeError::AccessDenied);
+  files.inject(kConfigFile, testkit::FakeOperation::Read, testkit::FakeError::AccessDenied);
   EXPECT_STREQ(cause()->kindName(), "AccessDeniedFailure");
 }
 
@@ -136,7 +136,7 @@ TEST_F(LauncherConfigTest, OtherFailuresOnTheWayPassUnchanged) {
 
 TEST_F(LauncherConfigTest, IsReadOnceAndLogsNoLineOfItsOwn) {
   config("-Da=1\n-Xmx1g\n");
-  Exec exec({});
+  Exec exec(run, {});
   const Args args = exec.getLauncherArgs();
   const Properties properties = exec.getLauncherProperties();
   config("-Da=2\n");
@@ -144,7 +144,7 @@ TEST_F(LauncherConfigTest, IsReadOnceAndLogsNoLineOfItsOwn) {
   EXPECT_EQ(exec.getLauncherProperties(), properties);
   EXPECT_EQ(exec.getLauncherProperty(u"a"), Text(u"1"));
   EXPECT_EQ(files.readCount(kConfigFile), 1);
-  EXPECT_EQ(processState().messages.size(), 3u);  // the three folders on the way, no more
+  EXPECT_EQ(run.messages.size(), 3u);  // the three folders on the way, no more
 }
 
 }  // namespace

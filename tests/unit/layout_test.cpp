@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "exec/exec.h"
-#include "exec/process_state.h"
-#include "fake_platform.h"
+#include "exec/run_state.h"
+#include "platform_fixtures.h"
 #include "path/path.h"
 #include "temp_folder.h"
 #include "base/text.h"
@@ -14,17 +14,17 @@ namespace {
 
 using Lines = std::vector<std::optional<Text>>;
 
-class LayoutTest : public testing::FakePlatformTest {
+class LayoutTest : public testkit::FakePlatformTest {
  protected:
   void settings(std::string content) {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", std::move(content));
   }
-  const Lines& lines() { return processState().messages; }
+  const Lines& lines() { return run.messages; }
 };
 
 TEST_F(LayoutTest, FoldersBelowTheInstallationRoot) {
   settings("com.quorvane.tessfold.root=C:/inst\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.getTessfoldDir().text(), u"C:\\inst\\QUORVANE\\Tessfold");
   EXPECT_EQ(exec.getLauncherDir().text(), u"C:\\inst\\QUORVANE\\Tessfold\\launcher");
   EXPECT_EQ(exec.getLauncherJar(), u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\quorvane-tessfold.jar");
@@ -32,13 +32,13 @@ TEST_F(LayoutTest, FoldersBelowTheInstallationRoot) {
 
 TEST_F(LayoutTest, ProductFolderBelowADriveRoot) {
   settings("com.quorvane.tessfold.root=D:\\\n");
-  EXPECT_EQ(Exec({}).getTessfoldDir().text(), u"D:\\QUORVANE\\Tessfold");
+  EXPECT_EQ(Exec(run, {}).getTessfoldDir().text(), u"D:\\QUORVANE\\Tessfold");
 }
 
 TEST_F(LayoutTest, EachFolderIsLoggedOnceInTheOrderOfFirstUse) {
   settings("com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=%E%\\rt\n");
   env.set(u"E", u"D:\\java");
-  Exec exec({});
+  Exec exec(run, {});
   exec.getLauncherDir();
   exec.getJavaDir();
   exec.getRootDir();
@@ -53,7 +53,7 @@ TEST_F(LayoutTest, EachFolderIsLoggedOnceInTheOrderOfFirstUse) {
 
 TEST_F(LayoutTest, MissingKeyFailsAndLogsNothing) {
   settings("com.quorvane.tessfold.java.dir=C:\\rt\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_THROW(exec.getLauncherDir(), MissingValueFailure);
   EXPECT_THROW(exec.getRootDir(), MissingValueFailure);
   EXPECT_TRUE(lines().empty());
@@ -67,7 +67,7 @@ class LogDirTest : public LayoutTest {
     settings("a=1\n");
     env.set(u"TEMP", u"C:\\Users\\u\\AppData\\Local\\Temp");
   }
-  Text logDir() { return Exec({}).getLogDir().text(); }
+  Text logDir() { return Exec(run, {}).getLogDir().text(); }
 };
 
 TEST_F(LogDirTest, IsCreatedBelowLocalAppData) {
@@ -92,8 +92,8 @@ TEST_F(LogDirTest, FallsBackToTempWhenTheFolderCannotBeMade) {
   EXPECT_FALSE(files.exists(u"C:\\Users\\u\\AppData\\Local\\Temp"));
 
   files.remove(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log");
-  files.inject(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log", testing::FakeOperation::CreateFolder,
-               testing::FakeError::AccessDenied);
+  files.inject(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log", testkit::FakeOperation::CreateFolder,
+               testkit::FakeError::AccessDenied);
   env.set(u"TEMP", u"temp");
   EXPECT_EQ(logDir(), u"C:\\work\\temp");
 }
@@ -115,26 +115,24 @@ TEST_F(LogDirTest, InvalidLocalAppDataIsAPathSyntaxFailure) {
 // An empty LOCALAPPDATA names a relative folder: the system creates it below
 // the process's working folder, and the launcher hands it on relative.
 TEST(LogDirOnHost, EmptyLocalAppDataIsMadeBelowTheWorkingFolderAndStaysRelative) {
-  testing::TempFolder folder;
+  testkit::TempFolder folder;
   folder.write("QuorvaneTessfold.ini", "a=1\n");
-  testing::FakeEnvironment environment;
+  testkit::FakeEnvironment environment;
   environment.executable = folder.text() + u"\\QuorvaneTessfold.exe";
   environment.working = folder.text();
   environment.set(u"LOCALAPPDATA", u"");
   environment.set(u"TEMP", folder.text() + u"\\temp");
-  Platform mixed{hostPlatform().files, environment, hostPlatform().processes, hostPlatform().system};
+  Platform mixed = testkit::mixedPlatform(hostPlatform(), {.environment = &environment});
+  RunState run{mixed};
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.native());
-  installPlatform(mixed);
   Text logDir;
   try {
-    logDir = Exec({}).getLogDir().text();
+    logDir = Exec(run, {}).getLogDir().text();
   } catch (...) {
     logDir = u"failed";
   }
-  installPlatform(hostPlatform());
   std::filesystem::current_path(previous);
-  resetProcessStateForTests();
   EXPECT_EQ(logDir, u"QUORVANE\\Tessfold\\log");
   EXPECT_TRUE(std::filesystem::is_directory(folder.native() / "QUORVANE" / "Tessfold" / "log"));
 }

@@ -181,9 +181,9 @@ TEST(LineFileEntries, CollectsInOrderAndRefusesARepeatedKey) {
 class LineFileRead : public ::testing::Test {
  protected:
   Text write(std::string_view name, std::string_view content) {
-    return testing::TempFolder::textOf(folder.write(name, content));
+    return testkit::TempFolder::textOf(folder.write(name, content));
   }
-  testing::TempFolder folder;
+  testkit::TempFolder folder;
 };
 
 TEST_F(LineFileRead, ReadsLinesWithOrWithoutTheCommentRule) {

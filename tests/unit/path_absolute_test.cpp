@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
-#include "exec/process_state.h"
+#include "platform_fixtures.h"
+#include "exec/run_state.h"
 #include "base/failure.h"
 #include "path/path.h"
 #include "path_printing.h"
@@ -15,9 +15,9 @@ namespace {
 
 using K = PathKind;
 
-class PathAbsoluteTest : public testing::FakePlatformTest {
+class PathAbsoluteTest : public testkit::FakePlatformTest {
  protected:
-  Path absolute(std::u16string_view text) { return Path::parse(text).toAbsolutePath(runFolders()); }
+  Path absolute(std::u16string_view text) { return Path::parse(text).toAbsolutePath(run.folders()); }
 };
 
 struct Absolute {
@@ -77,7 +77,7 @@ TEST_F(PathAbsoluteTest, WorkingFolderIsReadOnceUntilReset) {
   EXPECT_EQ(absolute(u"x").text(), u"C:\\work\\x");
   env.working = u"D:\\other";
   EXPECT_EQ(absolute(u"x").text(), u"C:\\work\\x");
-  processState().workingFolder.reset();
+  run.workingFolder.reset();
   EXPECT_EQ(absolute(u"x").text(), u"D:\\other\\x");
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exec/exec.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
@@ -12,7 +12,7 @@ namespace {
 constexpr char16_t kRootKey[] = u"com.quorvane.tessfold.root";
 
 // The executable folder is C:\app\bin and the working folder C:\work.
-class ConfiguredPathTest : public testing::FakePlatformTest {
+class ConfiguredPathTest : public testkit::FakePlatformTest {
  protected:
   ConfiguredPathTest() {
     env.set(u"LOCALAPPDATA", u"C:\\Users\\u\\AppData\\Local");
@@ -33,7 +33,7 @@ class ConfiguredPathTest : public testing::FakePlatformTest {
   // resolved as the layout asks for it.
   Text resolved(const std::string& value) {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "#settings\ncom.quorvane.tessfold.root=" + value);
-    return Exec({}).resolvePropertyPath(kRootKey).text();
+    return Exec(run, {}).resolvePropertyPath(kRootKey).text();
   }
   Text failure(const std::string& value) {
     try {
@@ -93,7 +93,7 @@ TEST_F(ConfiguredPathTest, ResolvesTheValueAgainstTheExecutableFolder) {
 TEST_F(ConfiguredPathTest, ReferenceAtTheDriveRootStandsAloneAndIsMadeAbsolute) {
   env.executable = u"C:\\QuorvaneTessfold.exe";
   files.addFile(u"C:\\QuorvaneTessfold.ini", "com.quorvane.tessfold.root=%V%\n");
-  EXPECT_EQ(Exec({}).resolvePropertyPath(kRootKey).text(), u"C:\\work\\rt");
+  EXPECT_EQ(Exec(run, {}).resolvePropertyPath(kRootKey).text(), u"C:\\work\\rt");
 }
 
 TEST_F(ConfiguredPathTest, InvalidPiecesFailNamingThePiece) {
@@ -114,7 +114,7 @@ TEST_F(ConfiguredPathTest, InvalidPiecesFailNamingThePiece) {
 
 TEST_F(ConfiguredPathTest, MissingKeyIsAMissingValue) {
   files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "com.quorvane.tessfold.java.dir=C:\\rt\n");
-  Exec exec({});
+  Exec exec(run, {});
   try {
     exec.resolvePropertyPath(kRootKey);
     ADD_FAILURE() << "no failure";
@@ -126,8 +126,11 @@ TEST_F(ConfiguredPathTest, MissingKeyIsAMissingValue) {
 
 TEST_F(ConfiguredPathTest, ExpansionWorksOnAnyBase) {
   const Path base = Path::parse(u"D:\\base\\dir");
-  EXPECT_EQ(PathUtils::addEnvResolvedPath(base, u"%V%\\x").text(), u"D:\\base\\rt\\x");
-  EXPECT_EQ(PathUtils::addEnvResolvedPath(Path::parse(u"rel"), u"a\\..\\b").text(), u"C:\\work\\rel\\b");
+  const auto expand = [&](const Path& from, std::u16string_view text) {
+    return PathUtils::addEnvResolvedPath(env, run.folders(), from, text).text();
+  };
+  EXPECT_EQ(expand(base, u"%V%\\x"), u"D:\\base\\rt\\x");
+  EXPECT_EQ(expand(Path::parse(u"rel"), u"a\\..\\b"), u"C:\\work\\rel\\b");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "exec/exec.h"
-#include "exec/process_state.h"
+#include "exec/run_state.h"
 #include "exec/recovery_walk.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "temp_folder.h"
 #include "base/text.h"
 
@@ -19,8 +19,8 @@ namespace tessfold {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 /// Every entry below a folder: files with their content, folders as "<dir>",
 /// symbolic links as "-> target".
@@ -41,30 +41,31 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
   return entries;
 }
 
-std::vector<std::string> diagnosticLines() {
+std::vector<std::string> diagnosticLines(const RunState& run) {
   std::vector<std::string> lines;
-  for (const auto& line : processState().messages) lines.push_back(line ? encodeUtf8(*line) : "null");
+  for (const auto& line : run.messages) lines.push_back(line ? encodeUtf8(*line) : "null");
   return lines;
 }
 
 // A launcher in bin/ of a real temporary folder whose installation root is
 // inst/, so that the launcher folder is inst/QUORVANE/Tessfold/launcher.
-class RecoveryTest : public testing::FakePlatformTest {
+class RecoveryTest : public ::testing::Test {
  protected:
   RecoveryTest() {
-    env.executable = disk.text() + u"\\bin\\QuorvaneTessfold.exe";
+    environment.executable = disk.text() + u"\\bin\\QuorvaneTessfold.exe";
     disk.write("bin/QuorvaneTessfold.ini", "com.quorvane.tessfold.root=" + encodeUtf8(disk.text()) + "\\inst\n");
-    installPlatform(onDisk);
   }
 
-  void recover() { Exec(std::vector<Text>{}).recoverMissingFiles(); }
+  void recover() { Exec(run, std::vector<Text>{}).recoverMissingFiles(); }
 
   fs::path recovery() const { return disk.native() / "bin" / "recovery"; }
   fs::path launcher() const { return disk.native() / "inst" / "QUORVANE" / "Tessfold" / "launcher"; }
   std::string launcherText() const { return encodeUtf8(disk.text()) + "\\inst\\QUORVANE\\Tessfold\\launcher"; }
 
-  testing::TempFolder disk;
-  Platform onDisk{hostPlatform().files, fake.environment, fake.processes, hostPlatform().system};
+  testkit::TempFolder disk;
+  testkit::FakeEnvironment environment;
+  Platform onDisk = testkit::mixedPlatform(hostPlatform(), {.environment = &environment});
+  RunState run{onDisk};
 };
 
 TEST_F(RecoveryTest, RestoresWhatIsMissingAndReplacesNothing) {
@@ -90,7 +91,7 @@ TEST_F(RecoveryTest, RestoresWhatIsMissingAndReplacesNothing) {
   expected["plugins"] = "<dir>";
   EXPECT_EQ(snapshot(launcher()), expected);
   EXPECT_EQ(snapshot(recovery()), recoveryBefore);
-  EXPECT_EQ(diagnosticLines(), (std::vector<std::string>{"rootDir=" + encodeUtf8(disk.text()) + "\\inst",
+  EXPECT_EQ(diagnosticLines(run), (std::vector<std::string>{"rootDir=" + encodeUtf8(disk.text()) + "\\inst",
                                                            "tessfoldDir=" + encodeUtf8(disk.text()) +
                                                                "\\inst\\QUORVANE\\Tessfold",
                                                            "launcherDir=" + launcherText()}));
@@ -155,7 +156,7 @@ TEST_F(RecoveryTest, EntryThatIsNotOnePlainNameFailsNamingIt) {
                                        u": " + entry);
     }
     for (const auto& [name, content] : snapshot(launcher())) EXPECT_EQ(content, "<dir>") << name;
-    testing::removeTree(recovery());
+    testkit::removeTree(recovery());
   }
 }
 
@@ -211,14 +212,14 @@ TEST_F(RecoveryTest, DanglingLinkAtTheTargetStays) {
 
 // Junctions, denied access and failures at one path, which a Linux disk
 // cannot show: the launcher at C:\app\bin, its launcher folder C:\inst\QUORVANE\Tessfold\launcher.
-class RecoveryOnFakeTest : public testing::FakePlatformTest {
+class RecoveryOnFakeTest : public testkit::FakePlatformTest {
  protected:
   static constexpr char16_t kRecovery[] = u"C:\\app\\bin\\recovery";
   static constexpr char16_t kLauncher[] = u"C:\\inst\\QUORVANE\\Tessfold\\launcher";
 
   RecoveryOnFakeTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "com.quorvane.tessfold.root=C:\\inst\n"); }
 
-  void recover() { Exec(std::vector<Text>{}).recoverMissingFiles(); }
+  void recover() { Exec(run, std::vector<Text>{}).recoverMissingFiles(); }
   static Text recovery(const Text& relative) { return Text(kRecovery) + u"\\" + relative; }
   static Text launcher(const Text& relative) { return Text(kLauncher) + u"\\" + relative; }
 };
@@ -241,7 +242,7 @@ TEST_F(RecoveryOnFakeTest, WalkGoesDepthFirstInListingOrderAndFollowsNoSymbolicL
   files.addFile(recovery(u"A.txt"));
   files.addFile(u"C:\\shared\\s.txt");
   RecordingVisitor visitor;
-  walkFileTree(Path::parse(kRecovery), visitor);
+  walkFileTree(files, Path::parse(kRecovery), visitor);
   EXPECT_EQ(visitor.calls, (std::vector<std::string>{
                                "folder C:\\app\\bin\\recovery",
                                "entry C:\\app\\bin\\recovery\\b.txt",

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "disk_platform.h"
+#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "platform/platform.h"
 
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 using Texts = std::vector<Text>;
 
 constexpr char kSettings[] =
@@ -26,12 +26,12 @@ Texts textsOf(const std::vector<Path>& paths) {
   return texts;
 }
 
-class ReleaseDiscoveryTest : public testing::FakePlatformTest {
+class ReleaseDiscoveryTest : public testkit::FakePlatformTest {
  protected:
   ReleaseDiscoveryTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings); }
 
   Texts search(const Text& folder) {
-    Exec exec({});
+    Exec exec(run, {});
     return textsOf(exec.detectJavaReleases(Path::parse(folder)));
   }
 
@@ -188,7 +188,7 @@ TEST_F(ReleaseDiscoveryTest, VeryDeepTreeEndsWithAFailureNotACrash) {
 // Real folders on the host's own file system. Only rules that hold on every
 // host are tested here: the order of a real listing is the platform's, and
 // under Wine a Linux symbolic link to a folder shows as a junction.
-using ReleaseDiscoveryOnDiskTest = testing::DiskPlatformTest;
+using ReleaseDiscoveryOnDiskTest = testkit::DiskPlatformTest;
 
 TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
   temp.write("rt/hotspot/x64/jdk-17/release", "JAVA_VERSION=\"17\"\n");
@@ -197,7 +197,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
   temp.write("rt/readme.txt", "");
   temp.mkdir("rt/release/jdk-8");
   temp.write("rt/release/jdk-8/release", "");
-  Exec exec({});
+  Exec exec(run, {});
   Texts found = textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt")));
   std::sort(found.begin(), found.end());
   const Text rt = temp.text() + u"\\rt";
@@ -206,7 +206,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, FindsEveryRuntimeHomeBelowTheFolder) {
 }
 
 TEST_F(ReleaseDiscoveryOnDiskTest, MissingFolderIsAStateFailureWithTheCause) {
-  Exec exec({});
+  Exec exec(run, {});
   const Text missing = temp.text() + u"\\missing";
   const StateFailure failure =
       failureOf<StateFailure>([&] { exec.detectJavaReleases(Path::parse(missing)); });
@@ -235,7 +235,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, EntryThatIsNotOnePlainNameIsPassedOver) {
 #ifndef _WIN32
   temp.write("rt/notes?.txt", "");
 #endif
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt"))),
             (Texts{temp.text() + u"\\rt\\jdk\\release"}));
 }
@@ -248,7 +248,7 @@ TEST_F(ReleaseDiscoveryOnDiskTest, SymbolicLinkToAFolderIsNotEnteredButAReleaseL
   std::filesystem::create_directory_symlink(temp.native() / "elsewhere", temp.native() / "rt" / "link");
   std::filesystem::create_symlink(temp.native() / "store" / "release-file",
                                   temp.native() / "rt" / "linked" / "release");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(textsOf(exec.detectJavaReleases(Path::parse(temp.text() + u"\\rt"))),
             (Texts{temp.text() + u"\\rt\\linked\\release"}));
 }

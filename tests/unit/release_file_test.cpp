@@ -1,29 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "disk_platform.h"
+#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 constexpr char kSettings[] =
     "com.quorvane.tessfold.root=C:\\inst\r\ncom.quorvane.tessfold.java.dir=C:\\rt\r\n";
 constexpr char16_t kFile[] = u"D:\\runtimes\\jdk-17.0.9\\release";
 constexpr char16_t kHome[] = u"D:\\runtimes\\jdk-17.0.9";
 
-class ReleaseFileTest : public testing::FakePlatformTest {
+class ReleaseFileTest : public testkit::FakePlatformTest {
  protected:
   ReleaseFileTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", kSettings); }
 
   RuntimeRelease read(std::string content) {
     files.addFile(kFile, std::move(content));
-    Exec exec({});
+    Exec exec(run, {});
     return exec.toReleaseMap(Path::parse(kFile));
   }
 };
@@ -71,7 +71,7 @@ TEST_F(ReleaseFileTest, ReadFailuresNameTheFileAndKeepTheCause) {
   const Text message = u"Could not read release file '" + Text(kFile) + u"'!";
 
   const StateFailure missing = failureOf<StateFailure>([&] {
-    Exec exec({});
+    Exec exec(run, {});
     exec.toReleaseMap(Path::parse(kFile));
   });
   EXPECT_EQ(missing.message(), message);
@@ -90,16 +90,16 @@ TEST_F(ReleaseFileTest, ReadFailuresNameTheFileAndKeepTheCause) {
 TEST_F(ReleaseFileTest, EveryCallReadsTheFileAgain) {
   EXPECT_EQ(read("A=1\n").at(u"A"), u"1");
   files.addFile(kFile, "A=2\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.toReleaseMap(Path::parse(kFile)).at(u"A"), u"2");
   EXPECT_EQ(files.readCount(kFile), 2);
 }
 
-using ReleaseFileOnDiskTest = testing::DiskPlatformTest;
+using ReleaseFileOnDiskTest = testkit::DiskPlatformTest;
 
 TEST_F(ReleaseFileOnDiskTest, ReadsARealReleaseFile) {
   temp.write("rt/jdk/release", "JAVA_VERSION=\"21.0.2\"\r\nIMPLEMENTOR=\"Eclipse Adoptium\"\r\n");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.toReleaseMap(Path::parse(temp.text() + u"\\rt\\jdk\\release")),
             (RuntimeRelease{{u"JAVA_VERSION", u"21.0.2"},
                             {u"IMPLEMENTOR", u"Eclipse Adoptium"},

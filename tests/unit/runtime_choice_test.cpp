@@ -4,15 +4,15 @@
 
 #include "exec/version_order.h"
 #include "failure_of.h"
-#include "fake_platform.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
 namespace {
 
-using testing::failureOf;
-using testing::FakeError;
-using testing::FakeOperation;
+using testkit::failureOf;
+using testkit::FakeError;
+using testkit::FakeOperation;
 
 int sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
@@ -142,7 +142,7 @@ TEST(CompareEntry, KeysCountOnlyWhereBothRuntimesHaveThem) {
 
 // The runtime choice over the fake platform: runtimes under C:\rt, found in
 // the order in which they are created.
-class RuntimeChoiceTest : public testing::FakePlatformTest {
+class RuntimeChoiceTest : public testkit::FakePlatformTest {
  protected:
   static constexpr char16_t kLauncherConfig[] =
       u"C:\\inst\\QUORVANE\\Tessfold\\launcher\\config\\launch4j.ini";
@@ -195,7 +195,7 @@ class RuntimeChoiceTest : public testing::FakePlatformTest {
 
   // The chosen home's text, or "none".
   Text chosenHome() {
-    Exec exec({});
+    Exec exec(run, {});
     const std::optional<Path> home = exec.getJavaHome();
     return home ? home->text() : u"none";
   }
@@ -294,7 +294,7 @@ TEST_F(RuntimeChoiceTest, QuotedVersionPropertyMatchesNoRuntime) {
   runtimesABCD();
   configure("hotspot", "\"17.0.2\"");
   // No runtime passes, and the quotes make the fallback folder no path.
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_THROW(exec.getJavaHome(), PathSyntaxFailure);
 }
 
@@ -340,7 +340,7 @@ TEST_F(RuntimeChoiceTest, FallsBackToTheFixedLayout) {
   configure("hotspot", "17.0.2");
   runtime(u"old", {{"JAVA_VERSION", "11.0.2"}});
   files.addFolder(u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17.0.2+8\\bin");
-  Exec exec({});
+  Exec exec(run, {});
   const Text home = u"C:\\rt\\hotspot\\x64\\17.0.2\\jdk-17.0.2+8";
   EXPECT_EQ(exec.getJavaHome(), Path::parse(home));
   EXPECT_EQ(exec.getJreBin(), Path::parse(home + u"\\bin"));
@@ -349,7 +349,7 @@ TEST_F(RuntimeChoiceTest, FallsBackToTheFixedLayout) {
 
 TEST_F(RuntimeChoiceTest, NoHomeAtAllFailsTheUsesOfTheHome) {
   configure("hotspot", "17.0.2");
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.getJavaHome(), std::nullopt);
   EXPECT_THROW(exec.getJreBin(), MissingValueFailure);
   EXPECT_THROW(exec.getJreCommand(), MissingValueFailure);
@@ -358,7 +358,7 @@ TEST_F(RuntimeChoiceTest, NoHomeAtAllFailsTheUsesOfTheHome) {
 TEST_F(RuntimeChoiceTest, EverySearchLooksAgainButTheLauncherConfigIsReadOnce) {
   configure("hotspot", "17.0.2");
   runtime(u"A", {{"JAVA_VERSION", "17.0.9"}});
-  Exec exec({});
+  Exec exec(run, {});
   EXPECT_EQ(exec.getJreCommand(), Path::parse(u"C:\\rt\\A\\bin\\javaw.exe"));
   runtime(u"B", {{"JAVA_VERSION", "17.0.10"}});
   EXPECT_EQ(exec.getJavaHome(), Path::parse(u"C:\\rt\\B"));

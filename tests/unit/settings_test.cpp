@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "exec/exec.h"
-#include "exec/process_state.h"
-#include "fake_platform.h"
+#include "exec/run_state.h"
+#include "platform_fixtures.h"
 #include "base/text.h"
 
 namespace tessfold {
@@ -10,16 +10,16 @@ namespace {
 
 constexpr char16_t kSettingsFile[] = u"C:\\app\\bin\\QuorvaneTessfold.ini";
 
-class SettingsTest : public testing::FakePlatformTest {
+class SettingsTest : public testkit::FakePlatformTest {
  protected:
   void settings(std::string content) { files.addFile(kSettingsFile, std::move(content)); }
 
   // What the constructor's read gives: the settings, or the failure as
   // "Kind: message".
-  Properties read() { return Exec({}).getProperties(); }
+  Properties read() { return Exec(run, {}).getProperties(); }
   std::shared_ptr<const Failure> caught() {
     try {
-      Exec exec({});
+      Exec exec(run, {});
     } catch (const Failure& failure) {
       return failure.clone();
     }
@@ -105,13 +105,13 @@ TEST_F(SettingsTest, ReadFailuresNameTheFileAndCarryTheCause) {
   settings("name=M\xE4x\n");
   expectWrapped("IoFailure", "single-byte code page");
   settings("a=1\n");
-  files.inject(kSettingsFile, testing::FakeOperation::Read, testing::FakeError::AccessDenied);
+  files.inject(kSettingsFile, testkit::FakeOperation::Read, testkit::FakeError::AccessDenied);
   expectWrapped("AccessDeniedFailure", "access denied");
 }
 
 TEST_F(SettingsTest, IsReadOnceAndKeptWhenTheFileGoes) {
   settings("a=1\n");
-  Exec exec({});
+  Exec exec(run, {});
   files.remove(kSettingsFile);
   EXPECT_EQ(exec.getProperties(), (Properties{{u"a", u"1"}}));
   EXPECT_EQ(&exec.getProperties(), &exec.getProperties());
@@ -130,25 +130,25 @@ TEST_F(SettingsTest, LoggingFollowsThePresenceOfTheExactKey) {
       {"com.quorvane.tessfold.log.level =INFO\n", false},
   };
   for (const auto& c : cases) {
-    resetProcessStateForTests();
     settings(c.content);
-    Exec exec({});
-    EXPECT_EQ(processState().logEnabled, c.logEnabled) << c.content;
+    RunState caseRun{fake.platform};
+    Exec exec(caseRun, {});
+    EXPECT_EQ(caseRun.logEnabled, c.logEnabled) << c.content;
   }
 }
 
 TEST_F(SettingsTest, SetupVersionPropertyIsTheCompiledOneWhateverTheSettings) {
   settings("com.quorvane.tessfold.setup.version=9.9\n");
-  Exec exec({});
-  EXPECT_EQ(processState().setupVersion, Text(u"1.1.19_#4a6eb6d"));
+  Exec exec(run, {});
+  EXPECT_EQ(run.setupVersion, Text(u"1.1.19_#4a6eb6d"));
 }
 
 TEST_F(SettingsTest, FailedReadLeavesLoggingOffAndNoPropertySet) {
   settings("com.quorvane.tessfold.log.level=INFO\ncom.quorvane.tessfold.log.level=INFO\n");
-  EXPECT_THROW(Exec({}), StateFailure);
-  EXPECT_FALSE(processState().logEnabled);
-  EXPECT_FALSE(processState().setupVersion);
-  EXPECT_TRUE(processState().messages.empty());
+  EXPECT_THROW(Exec(run, {}), StateFailure);
+  EXPECT_FALSE(run.logEnabled);
+  EXPECT_FALSE(run.setupVersion);
+  EXPECT_TRUE(run.messages.empty());
 }
 
 }  // namespace

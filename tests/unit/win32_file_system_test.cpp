@@ -19,7 +19,7 @@
 namespace tessfold {
 namespace {
 
-using testing::TempFolder;
+using testkit::TempFolder;
 
 TEST(Win32SystemPath, TakesTheFullPathFromTheSystemBeforeTheLongForm) {
   const Text name(250, u'x');

@@ -1,14 +1,14 @@
-// What the launcher keeps once per process, outside the launcher object: the
-// diagnostic lines, the logging switch and the setup-version property.
+// The state of one run of the launcher: the platform it works on and what it
+// keeps beside the launcher object until the process ends.
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "exec/run_folders.h"
 #include "path/path.h"
-#include "base/text.h"
+#include "platform/platform.h"
 
 namespace tessfold {
 
@@ -16,7 +16,18 @@ namespace tessfold {
 inline constexpr char16_t kSetupVersion[] = u"1.1.19_#4a6eb6d";
 inline constexpr char16_t kSetupVersionKey[] = u"com.quorvane.tessfold.setup.version";
 
-struct ProcessState {
+/// One per run: `launch` makes it and hands it by reference to the launcher
+/// object and to the operations that end the process, and it lives until the
+/// process ends.
+struct RunState {
+  explicit RunState(Platform& on) noexcept : platform(on) {}
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+
+  /// The current folders of this start, the working folder kept in `workingFolder`.
+  RunFolders folders() { return RunFolders(platform.environment, workingFolder); }
+
+  Platform& platform;
   /// The diagnostic lines, only ever appended to; an absent line prints "null".
   std::vector<std::optional<Text>> messages;
   /// Whether the settings switch logging on.
@@ -28,12 +39,5 @@ struct ProcessState {
   /// The working folder, asked of the platform once, on first use.
   std::optional<Path> workingFolder;
 };
-
-/// The state of this process.
-ProcessState& processState();
-/// The current folders of this run.
-RunFolders runFolders();
-/// Back to the state at start (for tests only).
-void resetProcessStateForTests();
 
 }  // namespace tessfold
