@@ -24,7 +24,7 @@ function(tessfold_adjust_sanitizer_build)
   # The test programs' own sources are built without optimisation: with the
   # sanitizers GCC takes twice as long over them at -O1, and what they test,
   # the core, the launcher and the recording child, stays at -O1.
-  foreach(tests unit_tests e2e_tests tessfold_fake)
+  foreach(tests unit_tests host_tests e2e_tests tessfold_fakes tessfold_testkit)
     if(TARGET ${tests})
       target_compile_options(${tests} PRIVATE -O0)
     endif()

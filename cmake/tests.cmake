@@ -15,21 +15,56 @@ else()
 endif()
 include(GoogleTest)
 
-# Test helpers: the in-memory platform, mixed platforms, the fixtures over
-# them and the process runner.
-file(GLOB TESSFOLD_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/fake_*.cpp tests/support/mixed_platform.cpp
-  tests/support/platform_fixtures.cpp tests/support/temp_folder.cpp tests/support/program_run.cpp
-  tests/support/child_record.cpp)
-add_library(tessfold_fake STATIC ${TESSFOLD_TEST_SUPPORT})
-target_include_directories(tessfold_fake PUBLIC tests/support)
-target_link_libraries(tessfold_fake PUBLIC tessfold_core tessfold_backend ${TESSFOLD_GTEST})
+# Test helpers: the in-memory platform (no GoogleTest, so that the fuzzers can
+# use it too), and beside it the fixtures, mixed platforms, temporary folders,
+# the process runner and the child's record.
+add_library(tessfold_fakes STATIC tests/support/fake_file_system.cpp tests/support/fake_platform.cpp)
+target_include_directories(tessfold_fakes PUBLIC tests/support)
+target_link_libraries(tessfold_fakes PUBLIC tessfold_core)
+add_library(tessfold_testkit STATIC
+  tests/support/child_record.cpp
+  tests/support/mixed_platform.cpp
+  tests/support/platform_fixtures.cpp
+  tests/support/program_run.cpp
+  tests/support/temp_folder.cpp)
+target_link_libraries(tessfold_testkit PUBLIC tessfold_fakes tessfold_backend ${TESSFOLD_GTEST})
 
-file(GLOB TESSFOLD_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
-add_executable(unit_tests ${TESSFOLD_UNIT_TESTS})
-target_link_libraries(unit_tests PRIVATE tessfold_fake)
-target_link_options(unit_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
-target_compile_options(unit_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
-gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+# One GoogleTest program per folder: the core's logic (tests/unit), the
+# backends against a real disk, real processes and Wine (tests/host), and the
+# built launcher as a process (tests/e2e).
+function(tessfold_test_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE tessfold_testkit)
+  target_link_options(${name} PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
+  target_compile_options(${name} PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+endfunction()
+
+tessfold_test_program(unit_tests
+  tests/unit/child_description_test.cpp
+  tests/unit/command_line_text_test.cpp
+  tests/unit/environment_block_test.cpp
+  tests/unit/exec_dir_test.cpp
+  tests/unit/exit_log_test.cpp
+  tests/unit/exit_test.cpp
+  tests/unit/fallback_layout_test.cpp
+  tests/unit/kept_bytes_test.cpp
+  tests/unit/launcher_config_test.cpp
+  tests/unit/layout_test.cpp
+  tests/unit/line_file_test.cpp
+  tests/unit/long_path_test.cpp
+  tests/unit/path_absolute_test.cpp
+  tests/unit/path_ops_test.cpp
+  tests/unit/path_parse_test.cpp
+  tests/unit/path_utils_test.cpp
+  tests/unit/recovery_test.cpp
+  tests/unit/release_discovery_test.cpp
+  tests/unit/release_file_test.cpp
+  tests/unit/report_test.cpp
+  tests/unit/runtime_choice_test.cpp
+  tests/unit/settings_test.cpp
+  tests/unit/upper_case_test.cpp
+  tests/unit/win32_reparse_data_test.cpp)
 
 if(WIN32)
   add_test(NAME launcher_imports_only_known_dlls
@@ -38,15 +73,13 @@ endif()
 
 # A program that records what it received as a child, for the end-to-end tests.
 set(TESSFOLD_E2E_PROGRAMS QuorvaneTessfold)
-if(EXISTS ${CMAKE_SOURCE_DIR}/tests/support/recording_child.cpp)
-  add_executable(recording_child tests/support/recording_child.cpp)
-  target_link_libraries(recording_child PRIVATE tessfold_core tessfold_backend)
-  target_link_options(recording_child PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
-  if(WIN32)
-    target_link_options(recording_child PRIVATE -municode)
-  endif()
-  list(APPEND TESSFOLD_E2E_PROGRAMS recording_child)
+add_executable(recording_child tests/support/recording_child.cpp)
+target_link_libraries(recording_child PRIVATE tessfold_core tessfold_backend)
+target_link_options(recording_child PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
+if(WIN32)
+  target_link_options(recording_child PRIVATE -municode)
 endif()
+list(APPEND TESSFOLD_E2E_PROGRAMS recording_child)
 if(WIN32)
   # A DLL that the tests plant beside a copy of the launcher (as bcrypt.dll);
   # built under its own name, so that no program here loads it by accident.
@@ -55,22 +88,37 @@ if(WIN32)
   target_link_options(planted_dll PRIVATE -static)
   list(APPEND TESSFOLD_E2E_PROGRAMS planted_dll)
 endif()
-if(WIN32 AND TARGET recording_child)
+if(WIN32)
   # Wine's trace of its file calls shows whether a long path got its long form.
   add_test(NAME launcher_hands_long_paths_over_in_long_form
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-long-path-calls $<TARGET_FILE:QuorvaneTessfold>
                    $<TARGET_FILE:recording_child>)
 endif()
 
-file(GLOB TESSFOLD_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/*.cpp)
-if(NOT TESSFOLD_E2E_TESTS)
-  return()
-endif()
-add_executable(e2e_tests ${TESSFOLD_E2E_TESTS})
+tessfold_test_program(host_tests
+  tests/host/crash_handler_test.cpp
+  tests/host/host_environment_test.cpp
+  tests/host/host_file_system_test.cpp
+  tests/host/processes_test.cpp
+  tests/host/win32_file_system_test.cpp)
+tessfold_test_program(e2e_tests
+  tests/e2e/exit_log_recovery_test.cpp
+  tests/e2e/hostile_line_files_test.cpp
+  tests/e2e/hostile_names_test.cpp
+  tests/e2e/hostile_recovery_test.cpp
+  tests/e2e/hostile_start.cpp
+  tests/e2e/hostile_trees_test.cpp
+  tests/e2e/installation.cpp
+  tests/e2e/launch_sequence_test.cpp
+  tests/e2e/main_road_test.cpp
+  tests/e2e/runtime_search_test.cpp
+  tests/e2e/settings_file_test.cpp
+  tests/e2e/tree_snapshot.cpp
+  tests/e2e/tree_snapshot_test.cpp
+  tests/e2e/win32_handles_test.cpp
+  tests/e2e/win32_image_test.cpp
+  tests/e2e/win32_recovery_test.cpp)
 target_include_directories(e2e_tests PRIVATE tests/e2e)
-target_link_libraries(e2e_tests PRIVATE tessfold_fake)
-target_link_options(e2e_tests PRIVATE ${TESSFOLD_TEST_LINK_OPTIONS})
-target_compile_options(e2e_tests PRIVATE ${TESSFOLD_WARNINGS} -Wno-conversion -Wno-shadow)
 # The tests find the built programs beside themselves.
+add_dependencies(host_tests recording_child)
 add_dependencies(e2e_tests ${TESSFOLD_E2E_PROGRAMS})
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

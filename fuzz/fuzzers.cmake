@@ -1,19 +1,16 @@
 # One libFuzzer program per fuzz/<target>_fuzzer.cpp, all built by the target
 # `fuzzers`; scripts/fuzz runs them over their seeds in fuzz/corpus/<target>/.
 
-# The in-memory platform supplies the environment, working folder and files
-# that some targets need. It builds without GoogleTest, and so do the targets.
-add_library(tessfold_fuzz_platform STATIC ${CMAKE_SOURCE_DIR}/tests/support/fake_platform.cpp
-            ${CMAKE_SOURCE_DIR}/tests/support/fake_file_system.cpp)
-target_include_directories(tessfold_fuzz_platform PUBLIC ${CMAKE_SOURCE_DIR}/tests/support)
-target_link_libraries(tessfold_fuzz_platform PUBLIC tessfold_core)
+# The in-memory platform of the tests (tessfold_fakes, which builds without
+# GoogleTest) supplies the environment, working folder and files that some
+# targets need.
 
 file(GLOB TESSFOLD_FUZZERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzzer.cpp)
 add_custom_target(fuzzers)
 foreach(source ${TESSFOLD_FUZZERS})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE tessfold_fuzz_platform)
+  target_link_libraries(${name} PRIVATE tessfold_fakes)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_compile_options(${name} PRIVATE ${TESSFOLD_WARNINGS})
   add_dependencies(fuzzers ${name})
