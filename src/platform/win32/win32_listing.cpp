@@ -10,7 +10,8 @@ namespace {
 
 Text searchPattern(const Text& folder) {
   // "C:\" and "C:" (the drive's current folder) take the wildcard directly.
-  const bool bare = !folder.empty() && (isSeparator(folder.back()) || (folder.size() == 2 && folder[1] == u':'));
+  const bool bare =
+      !folder.empty() && (isSeparator(folder.back()) || (folder.size() == 2 && folder[1] == u':'));
   return folder + (bare ? u"*" : u"\\*");
 }
 

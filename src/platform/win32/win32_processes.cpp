@@ -184,8 +184,9 @@ struct OwnStreams {
 DWORD creationFlags(const ChildStreams& streams, const OwnStreams& own) {
   DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
   const HANDLE ownErrorTarget = streams.errorMerged ? own.output : own.error;
-  if (GetConsoleWindow() != nullptr && (streams.inputRead.get() == own.input || streams.output == own.output ||
-                                        streams.error == ownErrorTarget)) {
+  const bool sharesOwnStream = streams.inputRead.get() == own.input || streams.output == own.output ||
+                               streams.error == ownErrorTarget;
+  if (GetConsoleWindow() != nullptr && sharesOwnStream) {
     flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
   }
   return flags;
