@@ -14,6 +14,7 @@
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_paths.h"
+#include "platform/posix/posix_scoped_fd.h"
 #include "base/kept_bytes.h"
 #include "path/path.h"
 
@@ -22,36 +23,14 @@ namespace {
 
 constexpr std::uint32_t kAttributeArchive = 0x20;
 
-// A file descriptor closed on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const noexcept { return fd_; }
-  bool valid() const noexcept { return fd_ >= 0; }
-  void reset(int fd) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  /// Closes now, so that a failure of the close (a full disk on a network
-  /// file system, say) is reported.
-  void close(const Text& path) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) throwIoFailure(errno, path);
-  }
+// Closes now, so that a failure of the close (a full disk on a network file
+// system, say) is reported.
+void closeReporting(ScopedFd& fd, const Text& path) {
+  if (::close(fd.release()) != 0 && errno != EINTR) throwIoFailure(errno, path);
+}
 
- private:
-  int fd_;
-};
-
-Descriptor openOrThrow(const std::string& host, int flags, const Text& path, mode_t mode = 0666) {
-  Descriptor fd(::open(host.c_str(), flags | O_CLOEXEC, mode));
+ScopedFd openOrThrow(const std::string& host, int flags, const Text& path, mode_t mode = 0666) {
+  ScopedFd fd(::open(host.c_str(), flags | O_CLOEXEC, mode));
   if (!fd.valid()) throwIoFailure(errno, path);
   return fd;
 }
@@ -62,8 +41,8 @@ Descriptor openOrThrow(const std::string& host, int flags, const Text& path, mod
 // wait for a pipe's writer and never makes a terminal the launcher's own.
 // Answers the file's status, taken from the open descriptor itself, so that
 // nothing can be put in the file's place between the test and the read.
-Descriptor openRegularFile(const Text& path, struct stat& status) {
-  Descriptor fd = openOrThrow(hostPath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, path);
+ScopedFd openRegularFile(const Text& path, struct stat& status) {
+  ScopedFd fd = openOrThrow(hostPath(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, path);
   if (::fstat(fd.get(), &status) != 0) throwIoFailure(errno, path);
   if (!S_ISREG(status.st_mode)) throw IoFailure(path + u": not a regular file");
   return fd;
@@ -125,7 +104,7 @@ void makeFolders(const std::string& folder, const Text& path) {
 // out unless it was moved into place.
 class TemporaryCopy {
  public:
-  TemporaryCopy(const std::string& target, mode_t mode, const Text& targetPath) : fd_(-1) {
+  TemporaryCopy(const std::string& target, mode_t mode, const Text& targetPath) {
     static unsigned long counter = 0;
     for (;;) {
       name_ = target + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
@@ -143,13 +122,13 @@ class TemporaryCopy {
   TemporaryCopy(const TemporaryCopy&) = delete;
   TemporaryCopy& operator=(const TemporaryCopy&) = delete;
 
-  Descriptor& fd() { return fd_; }
+  ScopedFd& fd() { return fd_; }
   const std::string& name() const { return name_; }
   /// The file is in place under the target's name: nothing to remove.
   void moved() { name_.clear(); }
 
  private:
-  Descriptor fd_;
+  ScopedFd fd_;
   std::string name_;
 };
 
@@ -204,7 +183,7 @@ std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
 
 std::string PosixFileSystem::readFile(const Text& path) {
   struct stat status;
-  Descriptor fd = openRegularFile(path, status);
+  const ScopedFd fd = openRegularFile(path, status);
   std::string content;
   if (status.st_size > 0) content.reserve(static_cast<std::size_t>(status.st_size));
   // Left uninitialised: zero-filling it cost more than reading a small file.
@@ -217,20 +196,20 @@ std::string PosixFileSystem::readFile(const Text& path) {
 }
 
 void PosixFileSystem::writeFile(const Text& path, std::string_view bytes) {
-  Descriptor fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_TRUNC, path);
+  ScopedFd fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_TRUNC, path);
   writeAll(fd.get(), bytes, path);
-  fd.close(path);
+  closeReporting(fd, path);
 }
 
 void PosixFileSystem::createNewFile(const Text& path) {
   // O_EXCL also refuses a dangling link of that name.
-  Descriptor fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_EXCL, path);
-  fd.close(path);
+  ScopedFd fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_EXCL, path);
+  closeReporting(fd, path);
 }
 
 void PosixFileSystem::copyNoReplace(const Text& source, const Text& target) {
   struct stat status;
-  Descriptor input = openRegularFile(source, status);
+  const ScopedFd input = openRegularFile(source, status);
   const std::string to = hostPath(target);
   struct stat existing;
   if (::lstat(to.c_str(), &existing) == 0) throw FileExistsFailure(target);
@@ -241,7 +220,7 @@ void PosixFileSystem::copyNoReplace(const Text& source, const Text& target) {
   while (const std::size_t got = readSome(input.get(), buffer.data(), buffer.size(), source)) {
     writeAll(copy.fd().get(), std::string_view(buffer.data(), got), target);
   }
-  copy.fd().close(target);
+  closeReporting(copy.fd(), target);
 
   if (::renameat2(AT_FDCWD, copy.name().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     copy.moved();

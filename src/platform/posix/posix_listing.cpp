@@ -13,9 +13,9 @@
 
 namespace tessfold::posix {
 
-PosixListing::PosixListing(const Text& folder) : folder_(folder), stream_(nullptr) {
+PosixListing::PosixListing(const Text& folder) : folder_(folder) {
   const std::string host = hostPath(folder);
-  stream_ = ::opendir(host.c_str());
+  stream_.reset(::opendir(host.c_str()));
   if (stream_ != nullptr) return;
   const int error = errno;
   // A file in place of the folder exists: Windows reports that as an invalid
@@ -27,12 +27,10 @@ PosixListing::PosixListing(const Text& folder) : folder_(folder), stream_(nullpt
   throwIoFailure(error, folder);
 }
 
-PosixListing::~PosixListing() { ::closedir(stream_); }
-
 std::optional<Text> PosixListing::next() {
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(stream_);
+    const dirent* entry = ::readdir(stream_.get());
     if (entry == nullptr) {
       if (errno != 0) throwIoFailure(errno, folder_);
       return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 
+#include <memory>
+
 #include "platform/file_system.h"
 
 namespace tessfold::posix {
@@ -12,17 +14,18 @@ class PosixListing final : public Listing {
  public:
   /// Opens the listing of `folder` (a Windows path text).
   explicit PosixListing(const Text& folder);
-  ~PosixListing() override;
-  PosixListing(const PosixListing&) = delete;
-  PosixListing& operator=(const PosixListing&) = delete;
 
   /// A name's bytes that are not UTF-8 are kept as U+DC80 + byte, so that
   /// the name reaches the same entry when it goes back to the system.
   std::optional<Text> next() override;
 
  private:
+  struct CloseStream {
+    void operator()(DIR* stream) const noexcept { ::closedir(stream); }
+  };
+
   Text folder_;
-  DIR* stream_;
+  std::unique_ptr<DIR, CloseStream> stream_;
 };
 
 }  // namespace tessfold::posix

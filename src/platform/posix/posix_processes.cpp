@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <map>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "base/failure.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_paths.h"
+#include "platform/posix/posix_scoped_fd.h"
 #include "base/kept_bytes.h"
 #include "base/text.h"
 
@@ -33,31 +35,6 @@ constexpr std::chrono::milliseconds kPollInterval{5};
 [[noreturn]] void throwStartFailure(int error) {
   throw IoFailure(u"error=" + decimal(error) + u", " + ascii(std::strerror(error)));
 }
-
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd = -1) noexcept : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ScopedFd(ScopedFd&& other) noexcept : fd_(other.release()) {}
-  ScopedFd& operator=(ScopedFd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.release();
-    }
-    return *this;
-  }
-  int get() const noexcept { return fd_; }
-  int release() noexcept {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // A launcher started without standard streams gets its new descriptors as
 // 0 to 2. Moved above them, the pipe's write end can never be taken for the
@@ -99,6 +76,66 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   for (std::string& text : texts) result.push_back(text.data());
   result.push_back(nullptr);
   return result;
+}
+
+// The argument vector: the mapped program path, then the further elements
+// with their kept bytes restored.
+std::vector<std::string> spawnArguments(const std::string& program, const std::vector<Text>& command) {
+  std::vector<std::string> arguments{program};
+  for (std::size_t i = 1; i < command.size(); ++i) arguments.push_back(encodeRestoringBytes(command[i]));
+  return arguments;
+}
+
+// "name=value" entries in the order of the Windows environment block.
+std::vector<std::string> spawnEnvironment(const std::map<Text, Text>& environment) {
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : environmentBlockEntries(environment, std::nullopt)) {
+    variables.push_back(encodeRestoringBytes(name) + "=" + encodeRestoringBytes(value));
+  }
+  return variables;
+}
+
+// The child's standard streams: its input a new pipe, whose write end the
+// launcher keeps; its output and error one file, or the launcher's own when
+// `output` holds none.
+struct ChildStreams {
+  ScopedFd inputRead;
+  ScopedFd inputWrite;
+  ScopedFd output;
+};
+
+ChildStreams openChildStreams(const std::optional<Text>& outputFile) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throwStartFailure(errno);
+  ChildStreams streams{ScopedFd(ends[0]), ScopedFd(ends[1]), ScopedFd()};
+  streams.inputRead = aboveStandardStreams(streams.inputRead.release());
+  streams.inputWrite = aboveStandardStreams(streams.inputWrite.release());
+  if (outputFile) {
+    const std::string path = hostPath(*outputFile);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throwIoFailure(errno, *outputFile);
+    streams.output = aboveStandardStreams(fd);
+  }
+  return streams;
+}
+
+// Starts the program with the streams laid on 0 to 2, in the working folder.
+pid_t spawn(const std::string& program, const std::string& workingFolder, const ChildStreams& streams,
+            std::vector<std::string> arguments, std::vector<std::string> variables) {
+  SpawnActions actions;
+  actions.check(posix_spawn_file_actions_adddup2(actions.get(), streams.inputRead.get(), STDIN_FILENO));
+  if (streams.output.valid()) {
+    actions.check(posix_spawn_file_actions_adddup2(actions.get(), streams.output.get(), STDOUT_FILENO));
+    actions.check(posix_spawn_file_actions_adddup2(actions.get(), streams.output.get(), STDERR_FILENO));
+  }
+  actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
+
+  std::vector<char*> argv = pointers(arguments);
+  std::vector<char*> envp = pointers(variables);
+  pid_t pid = 0;
+  const int result = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
+  if (result != 0) throwStartFailure(result);
+  return pid;
 }
 
 class PosixChild final : public Child {
@@ -151,45 +188,11 @@ std::unique_ptr<Child> PosixProcesses::start(const ChildDescription& description
   if (description.command.empty()) throwStartFailure(ENOENT);
   const std::string program = mappedPath(normalizeProgramPath(description.command.front()));
   const std::string workingFolder = mappedPath(description.workingFolder);
-
-  std::vector<std::string> arguments{program};
-  for (std::size_t i = 1; i < description.command.size(); ++i) {
-    arguments.push_back(encodeRestoringBytes(description.command[i]));
-  }
-  std::vector<std::string> variables;
-  for (const auto& [name, value] : environmentBlockEntries(description.environment, std::nullopt)) {
-    variables.push_back(encodeRestoringBytes(name) + "=" + encodeRestoringBytes(value));
-  }
-
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throwStartFailure(errno);
-  ScopedFd inputRead(ends[0]);
-  ScopedFd inputWrite(ends[1]);
-  inputRead = aboveStandardStreams(inputRead.release());
-  inputWrite = aboveStandardStreams(inputWrite.release());
-
-  ScopedFd output;
-  if (description.outputFile) {
-    const std::string path = hostPath(*description.outputFile);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throwIoFailure(errno, *description.outputFile);
-    output = aboveStandardStreams(fd);
-  }
-
-  SpawnActions actions;
-  actions.check(posix_spawn_file_actions_adddup2(actions.get(), inputRead.get(), STDIN_FILENO));
-  if (output.get() >= 0) {
-    actions.check(posix_spawn_file_actions_adddup2(actions.get(), output.get(), STDOUT_FILENO));
-    actions.check(posix_spawn_file_actions_adddup2(actions.get(), output.get(), STDERR_FILENO));
-  }
-  actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
-
-  std::vector<char*> argv = pointers(arguments);
-  std::vector<char*> envp = pointers(variables);
-  pid_t pid = 0;
-  const int result = ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
-  if (result != 0) throwStartFailure(result);
-  return std::make_unique<PosixChild>(pid, std::move(inputWrite));
+  std::vector<std::string> arguments = spawnArguments(program, description.command);
+  std::vector<std::string> variables = spawnEnvironment(description.environment);
+  ChildStreams streams = openChildStreams(description.outputFile);
+  const pid_t pid = spawn(program, workingFolder, streams, std::move(arguments), std::move(variables));
+  return std::make_unique<PosixChild>(pid, std::move(streams.inputWrite));
 }
 
 }  // namespace tessfold::posix

@@ -11,8 +11,10 @@
 #include "base/text.h"
 
 namespace tessfold::posix {
+namespace {
 
-void PosixSystem::writeStandardError(std::string_view bytes) noexcept {
+// Only async-signal-safe calls, so that the crash handler can use it.
+void writeToStandardError(std::string_view bytes) noexcept {
   while (!bytes.empty()) {
     const ssize_t written = ::write(STDERR_FILENO, bytes.data(), bytes.size());
     if (written < 0) {
@@ -23,7 +25,30 @@ void PosixSystem::writeStandardError(std::string_view bytes) noexcept {
   }
 }
 
+void onCrash(int) {
+  writeToStandardError(kCrashReport);
+  ::_exit(998);
+}
+
+}  // namespace
+
+void PosixSystem::writeStandardError(std::string_view bytes) noexcept { writeToStandardError(bytes); }
+
 void PosixSystem::exitProcess(int code) { ::_exit(code); }
+
+void PosixSystem::installCrashHandler() noexcept {
+  // An own stack for the handler, so that a stack overflow can be reported too.
+  static char alternateStack[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  ::sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = onCrash;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::sigaction(signal, &action, nullptr);
+}
 
 std::uint64_t PosixSystem::strongRandom() {
   std::uint64_t value = 0;
@@ -38,36 +63,6 @@ std::uint64_t PosixSystem::strongRandom() {
     filled += static_cast<std::size_t>(got);
   }
   return value;
-}
-
-}  // namespace tessfold::posix
-
-namespace tessfold::posix {
-namespace {
-
-constexpr char kCrashReport[] = "InternalFailure: the launcher crashed\r\nCould not start launcher (error='998'!\r\n";
-
-void onCrash(int) {
-  // Only async-signal-safe calls here.
-  const ssize_t ignored = ::write(STDERR_FILENO, kCrashReport, sizeof kCrashReport - 1);
-  (void)ignored;
-  ::_exit(998);
-}
-
-}  // namespace
-
-void PosixSystem::installCrashHandler() noexcept {
-  // An own stack for the handler, so that a stack overflow can be reported too.
-  static char alternateStack[64 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  ::sigaltstack(&stack, nullptr);
-  struct sigaction action {};
-  action.sa_handler = onCrash;
-  action.sa_flags = SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace tessfold::posix

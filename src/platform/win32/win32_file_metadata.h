@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "platform/win32/windows_api.h"
+#include "platform/win32/win32_scoped_handle.h"
 
 namespace tessfold::win32 {
 

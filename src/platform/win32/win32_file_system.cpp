@@ -8,8 +8,10 @@
 #include "platform/win32/win32_file_metadata.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_reparse_data.h"
+#include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/windows_api.h"
 #include "base/text.h"
+#include "path/path.h"
 
 // After <windows.h>, which it needs.
 #include <winioctl.h>
@@ -31,10 +33,9 @@ ScopedHandle openFile(const Text& path, DWORD access, DWORD disposition) {
 // The reparse tag that the folder entry records for a link itself.
 std::uint32_t reparseTagOf(const Text& path) {
   WIN32_FIND_DATAW entry;
-  const HANDLE find =
-      FindFirstFileExW(wide(systemPath(path)), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) throwLastError(path);
-  FindClose(find);
+  const ScopedFindHandle find(
+      FindFirstFileExW(wide(systemPath(path)), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
+  if (!find.valid()) throwLastError(path);
   return entry.dwReserved0;
 }
 
@@ -45,8 +46,6 @@ bool leadsToFolder(const Text& path) {
     return false;  // a dangling link, say
   }
 }
-
-bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // The folder above `path`; nothing above a root.
 std::optional<Text> parentOf(const Text& path) {

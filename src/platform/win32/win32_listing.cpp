@@ -3,23 +3,24 @@
 #include <cwchar>
 
 #include "platform/win32/win32_file_metadata.h"
+#include "path/path.h"
 
 namespace tessfold::win32 {
 namespace {
 
 Text searchPattern(const Text& folder) {
   // "C:\" and "C:" (the drive's current folder) take the wildcard directly.
-  const bool bare = !folder.empty() && (folder.back() == u'\\' || folder.back() == u'/' ||
-                                        (folder.size() == 2 && folder[1] == u':'));
+  const bool bare =
+      !folder.empty() && (isSeparator(folder.back()) || (folder.size() == 2 && folder[1] == u':'));
   return folder + (bare ? u"*" : u"\\*");
 }
 
 }  // namespace
 
 Win32Listing::Win32Listing(const Text& folder) : folder_(folder) {
-  find_ = FindFirstFileExW(wide(systemPath(searchPattern(folder))), FindExInfoBasic, &entry_,
-                           FindExSearchNameMatch, nullptr, 0);
-  if (find_ != INVALID_HANDLE_VALUE) {
+  find_.reset(FindFirstFileExW(wide(systemPath(searchPattern(folder))), FindExInfoBasic, &entry_,
+                               FindExSearchNameMatch, nullptr, 0));
+  if (find_.valid()) {
     entryPending_ = true;
     return;
   }
@@ -37,13 +38,9 @@ Win32Listing::Win32Listing(const Text& folder) : folder_(folder) {
   throwIoFailure(error, folder);
 }
 
-Win32Listing::~Win32Listing() {
-  if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
-}
-
 std::optional<Text> Win32Listing::next() {
   while (!ended_) {
-    if (!entryPending_ && !FindNextFileW(find_, &entry_)) {
+    if (!entryPending_ && !FindNextFileW(find_.get(), &entry_)) {
       const DWORD error = GetLastError();
       if (error != ERROR_NO_MORE_FILES) throwIoFailure(error, folder_);
       ended_ = true;

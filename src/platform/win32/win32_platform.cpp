@@ -9,7 +9,7 @@ namespace tessfold {
 Platform& hostPlatform() {
   static win32::Win32FileSystem files;
   static win32::Win32Environment environment;
-  static win32::Win32Processes processes;
+  static win32::Win32Processes processes{environment};
   static win32::Win32System system;
   static Platform host{files, environment, processes, system};
   return host;

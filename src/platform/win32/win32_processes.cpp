@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/command_line_text.h"
 #include "platform/environment_block.h"
 #include "base/failure.h"
-#include "platform/win32/win32_environment.h"
+#include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/windows_api.h"
 #include "base/text.h"
 
@@ -17,8 +19,6 @@ namespace {
 
 // The buffer of the child's input pipe; nothing is ever written into it.
 constexpr DWORD kInputPipeSize = 4120;
-
-bool isHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 IoFailure systemFailure(const char16_t* call, DWORD error) {
   const std::u16string text = systemMessage(error);
@@ -83,24 +83,21 @@ class ChildHandleList {
     if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
       throw systemFailure(u"InitializeProcThreadAttributeList", GetLastError());
     }
-    list_ = list;
-    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+    list_.reset(list);
+    if (!UpdateProcThreadAttribute(list_.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
                                    handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
       throw systemFailure(u"UpdateProcThreadAttribute", GetLastError());
     }
   }
-  ~ChildHandleList() {
-    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
-  }
-  ChildHandleList(const ChildHandleList&) = delete;
-  ChildHandleList& operator=(const ChildHandleList&) = delete;
 
-  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_.get(); }
 
  private:
-  std::vector<HANDLE> handles_;  // the attribute points into it until the list is deleted
+  // Declared in this order so that the list is deleted before the handles
+  // and the storage it points into are freed.
+  std::vector<HANDLE> handles_;
   std::vector<char> storage_;
-  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  ScopedAttributeList list_;
 };
 
 class Win32Child final : public Child {
@@ -132,86 +129,123 @@ class Win32Child final : public Child {
 
 constexpr std::size_t kMaxCommandLine = 32766;
 
-}  // namespace
+// The child's standard handles: input the read end of a new pipe whose write
+// end the launcher keeps; output and error either one file, which this owns,
+// or the launcher's own.
+struct ChildStreams {
+  ScopedHandle inputRead;
+  ScopedHandle inputWrite;
+  ScopedHandle outputFile;
+  HANDLE output = nullptr;
+  HANDLE error = nullptr;
+  bool errorMerged = false;  // error goes where output goes
+};
 
-std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description) {
-  std::u16string commandLine = commandLineText(description.command);
-  // Windows refuses a command line of more than 32,767 units with its
-  // terminating NUL; Wine cuts it there instead and starts the program with
-  // whatever argument was cut. The refusal is made here, as Windows makes it,
-  // so that no application ever starts with part of its command line.
-  if (commandLine.size() > kMaxCommandLine) throw systemFailure(u"CreateProcess", ERROR_FILENAME_EXCED_RANGE);
-  std::u16string block = environmentBlock(description.environment, Win32Environment().get(u"SystemRoot"));
-
+ChildStreams openChildStreams(const std::optional<Text>& outputFile) {
+  ChildStreams streams;
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, nullptr, kInputPipeSize)) {
     throw systemFailure(u"CreatePipe", GetLastError());
   }
-  ScopedHandle inputRead(readEnd);
-  ScopedHandle inputWrite(writeEnd);
-
-  ScopedHandle logFile;
-  HANDLE output = nullptr;
-  HANDLE error = nullptr;
-  if (description.outputFile) {
-    // Opened as it is and then emptied, not created anew: Microsoft's
-    // CreateFileW page has CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL fail with
-    // access denied when the file exists and is hidden or system. Its
-    // attributes stay. (Wine accepts CREATE_ALWAYS there, so this shows on
-    // Windows alone.)
-    logFile.reset(CreateFileW(wide(systemPath(*description.outputFile)), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
-    if (!logFile.valid() || !SetEndOfFile(logFile.get())) {
-      throwIoFailure(GetLastError(), *description.outputFile);
-    }
-    output = logFile.get();
-    error = logFile.get();
-  } else {
-    output = GetStdHandle(STD_OUTPUT_HANDLE);
-    error = GetStdHandle(STD_ERROR_HANDLE);
+  streams.inputRead.reset(readEnd);
+  streams.inputWrite.reset(writeEnd);
+  if (!outputFile) {
+    streams.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    streams.error = GetStdHandle(STD_ERROR_HANDLE);
+    return streams;
   }
+  // Opened as it is and then emptied, not created anew: Microsoft's
+  // CreateFileW page has CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL fail with
+  // access denied when the file exists and is hidden or system. Its
+  // attributes stay. (Wine accepts CREATE_ALWAYS there, so this shows on
+  // Windows alone.)
+  streams.outputFile.reset(CreateFileW(wide(systemPath(*outputFile)), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!streams.outputFile.valid() || !SetEndOfFile(streams.outputFile.get())) {
+    throwIoFailure(GetLastError(), *outputFile);
+  }
+  streams.output = streams.outputFile.get();
+  streams.error = streams.outputFile.get();
+  streams.errorMerged = true;
+  return streams;
+}
 
-  const HANDLE ownInput = GetStdHandle(STD_INPUT_HANDLE);
-  const HANDLE ownOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  const HANDLE ownError = GetStdHandle(STD_ERROR_HANDLE);
-  const bool errorMerged = description.outputFile.has_value();
+// The launcher's own standard handles, as they are at the start.
+struct OwnStreams {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+};
+
+// CREATE_UNICODE_ENVIRONMENT and CREATE_NO_WINDOW, except that a child that
+// shares the launcher's console streams needs that console.
+DWORD creationFlags(const ChildStreams& streams, const OwnStreams& own) {
   DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
-  // A child that shares the launcher's console streams needs that console.
-  if (GetConsoleWindow() != nullptr &&
-      (inputRead.get() == ownInput || output == ownOutput || error == (errorMerged ? ownOutput : ownError))) {
+  const HANDLE ownErrorTarget = streams.errorMerged ? own.output : own.error;
+  const bool sharesOwnStream = streams.inputRead.get() == own.input || streams.output == own.output ||
+                               streams.error == ownErrorTarget;
+  if (GetConsoleWindow() != nullptr && sharesOwnStream) {
     flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
   }
+  return flags;
+}
 
+// Creates the process with the child's three handles, and no other, to
+// inherit; answers its process handle. The thread handle is closed at once.
+ScopedHandle createProcess(const std::u16string& commandLine, std::u16string& environmentBlock,
+                           const Text& workingFolder, const ChildStreams& streams, const OwnStreams& own,
+                           DWORD flags) {
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = inputRead.get();
-  startup.StartupInfo.hStdOutput = output;
-  startup.StartupInfo.hStdError = error;
+  startup.StartupInfo.hStdInput = streams.inputRead.get();
+  startup.StartupInfo.hStdOutput = streams.output;
+  startup.StartupInfo.hStdError = streams.error;
 
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   PROCESS_INFORMATION created{};
   DWORD failure = ERROR_SUCCESS;
   {
+    const HANDLE mine[] = {streams.inputRead.get(), streams.output, streams.error};
     InheritanceForTheCall inheritance;
-    for (HANDLE own : {ownInput, ownOutput, ownError}) {
-      if (own != inputRead.get() && own != output && own != error) inheritance.set(own, false);
+    for (HANDLE ownHandle : {own.input, own.output, own.error}) {
+      if (std::find(std::begin(mine), std::end(mine), ownHandle) == std::end(mine)) {
+        inheritance.set(ownHandle, false);
+      }
     }
-    for (HANDLE mine : {inputRead.get(), output, error}) inheritance.set(mine, true);
+    for (HANDLE handle : mine) inheritance.set(handle, true);
     // Each handle in the list must be inheritable as the child is created.
-    const ChildHandleList inherited{inputRead.get(), output, error};
+    const ChildHandleList inherited{streams.inputRead.get(), streams.output, streams.error};
     startup.lpAttributeList = inherited.get();
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags | EXTENDED_STARTUPINFO_PRESENT,
-                        block.data(), wide(description.workingFolder), &startup.StartupInfo, &created)) {
+                        environmentBlock.data(), wide(workingFolder), &startup.StartupInfo, &created)) {
       failure = GetLastError();  // before the handles' states are restored
     }
   }
   if (failure != ERROR_SUCCESS) throw systemFailure(u"CreateProcess", failure);
-  CloseHandle(created.hThread);
-  return std::make_unique<Win32Child>(ScopedHandle(created.hProcess), std::move(inputWrite));
+  const ScopedHandle thread(created.hThread);
+  return ScopedHandle(created.hProcess);
+}
+
+}  // namespace
+
+std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description) {
+  const std::u16string commandLine = commandLineText(description.command);
+  // Windows refuses a command line of more than 32,767 units with its
+  // terminating NUL; Wine cuts it there instead and starts the program with
+  // whatever argument was cut. The refusal is made here, as Windows makes it,
+  // so that no application ever starts with part of its command line.
+  if (commandLine.size() > kMaxCommandLine) throw systemFailure(u"CreateProcess", ERROR_FILENAME_EXCED_RANGE);
+  std::u16string block = environmentBlock(description.environment, environment_.get(u"SystemRoot"));
+
+  ChildStreams streams = openChildStreams(description.outputFile);
+  const OwnStreams own;
+  ScopedHandle process =
+      createProcess(commandLine, block, description.workingFolder, streams, own, creationFlags(streams, own));
+  return std::make_unique<Win32Child>(std::move(process), std::move(streams.inputWrite));
 }
 
 }  // namespace tessfold::win32

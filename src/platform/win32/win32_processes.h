@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/environment.h"
 #include "platform/process.h"
 
 namespace tessfold::win32 {
@@ -15,7 +16,14 @@ namespace tessfold::win32 {
 /// output file that cannot be opened fails naming the file.
 class Win32Processes final : public Processes {
  public:
+  /// `environment` is the launcher's own, where SystemRoot is read; it must
+  /// outlive this object.
+  explicit Win32Processes(Environment& environment) : environment_(environment) {}
+
   std::unique_ptr<Child> start(const ChildDescription& description) override;
+
+ private:
+  Environment& environment_;
 };
 
 }  // namespace tessfold::win32

@@ -8,11 +8,13 @@
 #include "base/text.h"
 
 namespace tessfold::win32 {
+namespace {
 
-void Win32System::writeStandardError(std::string_view bytes) noexcept {
+// Allocates nothing and takes no lock, so that the crash handler can use it.
+void writeToStandardError(std::string_view bytes) noexcept {
   // A GUI-subsystem process often has no standard error handle at all.
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  if (!isHandle(handle)) return;
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
@@ -21,37 +23,16 @@ void Win32System::writeStandardError(std::string_view bytes) noexcept {
   }
 }
 
-void Win32System::exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
-
-std::uint64_t Win32System::strongRandom() {
-  // RtlGenRandom, exported by advapi32.dll as SystemFunction036, rather than
-  // BCryptGenRandom: bcrypt.dll is not one of the system's KnownDLLs, so
-  // Windows would look for it in the launcher's own folder first and run
-  // whatever DLL of that name lies there. advapi32.dll is a KnownDLL, and
-  // Microsoft's "Dynamic-link library search order" has the system take a
-  // known DLL, and the DLLs it depends on, from its own copy.
-  std::uint64_t value = 0;
-  if (!RtlGenRandom(&value, sizeof value)) throw IoFailure(u"RtlGenRandom failed");
-  return value;
-}
-
-}  // namespace tessfold::win32
-
-namespace tessfold::win32 {
-namespace {
-
-constexpr char kCrashReport[] = "InternalFailure: the launcher crashed\r\nCould not start launcher (error='998'!\r\n";
-
 LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
-  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
-    DWORD written = 0;
-    WriteFile(handle, kCrashReport, sizeof kCrashReport - 1, &written, nullptr);
-  }
+  writeToStandardError(kCrashReport);
   ExitProcess(998);
 }
 
 }  // namespace
+
+void Win32System::writeStandardError(std::string_view bytes) noexcept { writeToStandardError(bytes); }
+
+void Win32System::exitProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
 
 void Win32System::installCrashHandler() noexcept {
   // No dialog may ever wait for a user: not for a crash, not for a drive
@@ -65,6 +46,18 @@ void Win32System::installCrashHandler() noexcept {
   ULONG guarantee = 64 * 1024;
   SetThreadStackGuarantee(&guarantee);
   SetUnhandledExceptionFilter(onCrash);
+}
+
+std::uint64_t Win32System::strongRandom() {
+  // RtlGenRandom, exported by advapi32.dll as SystemFunction036, rather than
+  // BCryptGenRandom: bcrypt.dll is not one of the system's KnownDLLs, so
+  // Windows would look for it in the launcher's own folder first and run
+  // whatever DLL of that name lies there. advapi32.dll is a KnownDLL, and
+  // Microsoft's "Dynamic-link library search order" has the system take a
+  // known DLL, and the DLLs it depends on, from its own copy.
+  std::uint64_t value = 0;
+  if (!RtlGenRandom(&value, sizeof value)) throw IoFailure(u"RtlGenRandom failed");
+  return value;
 }
 
 }  // namespace tessfold::win32

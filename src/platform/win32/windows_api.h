@@ -1,5 +1,6 @@
 // The one header that includes <windows.h>, with the launcher's settings, and
-// helpers shared by the Win32 backend.
+// helpers shared by the Win32 backend. Handles are owned through
+// win32_scoped_handle.h.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,6 +14,10 @@
 #include <string>
 
 namespace tessfold::win32 {
+
+/// Whether `handle` names an object: functions that fail, and a process
+/// without a standard handle, give either null or INVALID_HANDLE_VALUE.
+inline bool isHandle(HANDLE handle) noexcept { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 /// The core's UTF-16 text as a Windows wide string pointer and back.
 inline const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
@@ -35,36 +40,5 @@ std::u16string systemMessage(DWORD error);
 /// message is `path`), 80 and 183 file exists, 5 access denied, anything else
 /// a general I/O failure with the system's message.
 [[noreturn]] void throwIoFailure(DWORD error, const std::u16string& path);
-
-/// Closes a handle when it goes out of scope.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle = INVALID_HANDLE_VALUE) noexcept : handle_(handle) {}
-  ~ScopedHandle() { reset(); }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  ScopedHandle(ScopedHandle&& other) noexcept : handle_(other.release()) {}
-  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = other.release();
-    }
-    return *this;
-  }
-  HANDLE get() const noexcept { return handle_; }
-  bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE release() noexcept {
-    HANDLE h = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return h;
-  }
-  void reset(HANDLE handle = INVALID_HANDLE_VALUE) noexcept {
-    if (valid()) CloseHandle(handle_);
-    handle_ = handle;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 }  // namespace tessfold::win32
