@@ -89,8 +89,6 @@ class Exec {
   // recovery.cpp: recovery of missing files.
   void recoverMissingFiles();
 
-  const std::vector<Text>& args() const noexcept { return args_; }
-
  private:
   /// Appends one diagnostic line to this object's run.
   void log(std::optional<Text> line) { log(run_, std::move(line)); }
