@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line_text.h"
 #include "base/failure.h"
 #include "fuzz_support.h"
+#include "platform/command_line_text.h"
 
 namespace tessfold::fuzz {
 namespace {

@@ -129,7 +129,7 @@ void fuzzOne(const std::vector<std::u16string>& texts) {
   for (std::size_t i = 2; i < texts.size(); ++i) {
     const std::size_t equals = texts[i].find(u'=');
     environment.set(texts[i].substr(0, equals),
-                         equals == std::u16string::npos ? u"" : texts[i].substr(equals + 1));
+                    equals == std::u16string::npos ? u"" : texts[i].substr(equals + 1));
   }
 
   const Outcome actual =

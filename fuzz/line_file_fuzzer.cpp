@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
+#include "exec/line_file.h"
 #include "fake_file_system.h"
 #include "fuzz_support.h"
-#include "exec/line_file.h"
-#include "base/text.h"
 
 namespace tessfold::fuzz {
 namespace {

@@ -13,8 +13,8 @@ Failure::Failure(std::optional<Text> message, const Failure& cause, std::source_
     : message_(std::move(message)), frames_(captureFrames(&where)), cause_(cause.clone()) {}
 
 IndexFailure rangeFailure(long long begin, long long end, std::size_t length) {
-  return IndexFailure(u"Range [" + decimal(begin) + u", " + decimal(end) +
-                      u") out of bounds for length " + decimal(static_cast<long long>(length)));
+  return IndexFailure(u"Range [" + decimal(begin) + u", " + decimal(end) + u") out of bounds for length " +
+                      decimal(static_cast<long long>(length)));
 }
 
 Text Failure::headline() const {

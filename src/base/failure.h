@@ -19,8 +19,7 @@ class Failure : public std::exception {
  public:
   /// A failure without a message.
   explicit Failure(std::source_location where = std::source_location::current());
-  explicit Failure(std::optional<Text> message,
-                   std::source_location where = std::source_location::current());
+  explicit Failure(std::optional<Text> message, std::source_location where = std::source_location::current());
   Failure(std::optional<Text> message, const Failure& cause,
           std::source_location where = std::source_location::current());
 
@@ -43,14 +42,12 @@ class Failure : public std::exception {
   std::shared_ptr<const Failure> cause_;
 };
 
-#define TESSFOLD_FAILURE_KIND(Name, Base)                                         \
-  class Name : public Base {                                                      \
-   public:                                                                        \
-    using Base::Base;                                                             \
-    const char* kindName() const noexcept override { return #Name; }              \
-    std::shared_ptr<const Failure> clone() const override {                       \
-      return std::make_shared<Name>(*this);                                       \
-    }                                                                             \
+#define TESSFOLD_FAILURE_KIND(Name, Base)                                                           \
+  class Name : public Base {                                                                        \
+   public:                                                                                          \
+    using Base::Base;                                                                               \
+    const char* kindName() const noexcept override { return #Name; }                                \
+    std::shared_ptr<const Failure> clone() const override { return std::make_shared<Name>(*this); } \
   }
 
 /// The launcher's own failures, with the messages the launch steps give.

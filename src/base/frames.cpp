@@ -30,7 +30,6 @@ FrameScope::FrameScope(const char* type, const char* operation, std::source_loca
 
 FrameScope::~FrameScope() { --depth; }
 
-
 std::vector<Frame> captureFrames(const std::source_location* throwSite) {
   std::vector<Frame> frames;
   const std::size_t recorded = depth < kMaxRecorded ? depth : kMaxRecorded;

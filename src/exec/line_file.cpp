@@ -1,8 +1,8 @@
 #include "exec/line_file.h"
 
 #include "base/failure.h"
-#include "platform/file_system.h"
 #include "base/text.h"
+#include "platform/file_system.h"
 
 namespace tessfold {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "base/text.h"
+#include "platform/file_system.h"
 
 namespace tessfold {
 

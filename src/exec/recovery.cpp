@@ -1,9 +1,9 @@
 // Recovery of missing files: the recovery folder beside the executable is
 // mirrored into the launcher folder wherever something is missing.
+#include "base/frames.h"
 #include "exec/exec.h"
 #include "exec/recovery_visitor.h"
 #include "exec/recovery_walk.h"
-#include "base/frames.h"
 
 namespace tessfold {
 

@@ -31,7 +31,8 @@ void refuseLoop(FileSystem& files, const Path& link, std::vector<OpenFolder>& op
   const FileIdentity target = files.identity(link.text());
   for (OpenFolder& folder : open) {
     if (identityOf(files, folder) == target) {
-      throw StateFailure(u"Folder link '" + link.text() + u"' leads back into '" + folder.path.text() + u"'!");
+      throw StateFailure(u"Folder link '" + link.text() + u"' leads back into '" + folder.path.text() +
+                         u"'!");
     }
   }
 }

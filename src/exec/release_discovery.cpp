@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "exec/exec.h"
 #include "base/text.h"
+#include "exec/exec.h"
 #include "exec/listing_entries.h"
 
 namespace tessfold {

@@ -13,7 +13,8 @@ namespace tessfold {
 /// against the same folder.
 class RunFolders : public CurrentFolders {
  public:
-  RunFolders(Environment& environment, std::optional<Path>& cache) : environment_(environment), cache_(cache) {}
+  RunFolders(Environment& environment, std::optional<Path>& cache)
+      : environment_(environment), cache_(cache) {}
 
   const Path& workingFolder() const override;
   std::optional<Text> driveCurrentFolder(char16_t driveLetter) const override;

@@ -54,9 +54,7 @@ bool sameDriveLetter(char16_t a, char16_t b) noexcept { return upperCase(a) == u
 
 }  // namespace
 
-std::u16string_view Path::names() const noexcept {
-  return std::u16string_view(text_).substr(root_.size());
-}
+std::u16string_view Path::names() const noexcept { return std::u16string_view(text_).substr(root_.size()); }
 
 Path Path::resolve(const Path& other) const {
   if (other.isEmpty()) return *this;

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "path/path.h"
 #include "base/text.h"
+#include "path/path.h"
 
 namespace tessfold {
 namespace {
@@ -14,8 +14,7 @@ namespace {
 bool isAsciiLetter(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 bool isIllegalInName(char16_t c) noexcept {
-  return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' ||
-         c == u'*';
+  return c < 0x20 || c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
 }
 
 /// The failure names the text being parsed, which after a long-path prefix

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "installation.h"
 #include "base/text.h"
+#include "installation.h"
 
 namespace tessfold::testkit {
 namespace {
@@ -94,7 +94,8 @@ TEST(ExitLog, TwoFailedStartsLeaveTwoLogs) {
 class Recovery : public ::testing::Test {
  protected:
   Recovery() {
-    installation.writeSettings("com.quorvane.tessfold.root=inst\ncom.quorvane.tessfold.java.dir=no-runtimes\n");
+    installation.writeSettings(
+        "com.quorvane.tessfold.root=inst\ncom.quorvane.tessfold.java.dir=no-runtimes\n");
     installation.write("app/recovery/quorvane-tessfold.jar", "shipped jar");
     installation.write("app/recovery/config/launch4j.ini", "-Xmx1g\n");
     installation.write("app/recovery/lib/a.jar", "shipped a");
@@ -132,7 +133,8 @@ TEST_F(Recovery, MissingRecoveryFolderEndsTheStartNamingIt) {
   const ProgramResult result = installation.run();
   EXPECT_EQ(result.exitCode, kFailedStart);
   const std::string recovery = appText(installation) + "\\recovery";
-  EXPECT_EQ(result.standardError.rfind("NoSuchFileFailure: " + recovery + "\r\n", 0), 0u) << result.standardError;
+  EXPECT_EQ(result.standardError.rfind("NoSuchFileFailure: " + recovery + "\r\n", 0), 0u)
+      << result.standardError;
   EXPECT_EQ(onlyExitLog(installation).rfind(recovery + "\n", 0), 0u);
   EXPECT_FALSE(fs::exists(installation.path("app/inst")));
 }

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
+#include "base/text.h"
 #include "child_record.h"
 #include "hostile_start.h"
-#include "base/text.h"
 
 namespace tessfold::testkit {
 namespace {
@@ -17,7 +17,8 @@ namespace {
 constexpr std::string_view kLauncherIni = "inst/QUORVANE/Tessfold/launcher/config/launch4j.ini";
 constexpr std::string_view kRelease = "rt/jdk-17/release";
 constexpr std::string_view kSettings = "app/QuorvaneTessfold.ini";
-constexpr std::string_view kSettingsLines = "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n";
+constexpr std::string_view kSettingsLines =
+    "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n";
 
 #ifdef _WIN32
 const std::string kTooLong = "CreateProcess error=206";
@@ -159,7 +160,9 @@ TEST(HostileLineFiles, RandomTextEndsWhereTheLineRulesSay) {
        "IndexFailure: Range [0, -1) out of bounds for length "},
       {kLauncherIni, randomText(2000, 12) + "\r\n" + std::string(kFittingLauncherLines), 9, ""},
       // A NUL cannot be part of a command line.
-      {kLauncherIni, randomText(2000, 14) + "\r\n-Dx=a" + std::string(1, '\0') + "b\r\n" + std::string(kFittingLauncherLines),
+      {kLauncherIni,
+       randomText(2000, 14) + "\r\n-Dx=a" + std::string(1, '\0') + "b\r\n" +
+           std::string(kFittingLauncherLines),
        998, "IoFailure: invalid null character in command\r\n"},
   };
   for (const auto& hostile : cases) {
@@ -180,8 +183,8 @@ TEST(HostileLineFiles, HugeLinesAndFilesAreReadWhole) {
     std::string report;
   } cases[] = {
       {"a comment of 10 MB", kSettings, "#" + tenMegabytes + "\r\n" + std::string(kSettingsLines), 9, ""},
-      {"a value of 10 MB", kRelease, "IMPLEMENTOR=\"" + tenMegabytes + "\"\r\n" + std::string(kFittingRelease), 9,
-       ""},
+      {"a value of 10 MB", kRelease,
+       "IMPLEMENTOR=\"" + tenMegabytes + "\"\r\n" + std::string(kFittingRelease), 9, ""},
       // Still a 17: only the main version has to fit.
       {"a version of 10 MB", kRelease,
        "JAVA_VERSION=\"17.0." + std::string(kTenMegabytes, '9') + "\"\r\nJVM_VARIANT=\"Hotspot\"\r\n", 9, ""},
@@ -191,10 +194,12 @@ TEST(HostileLineFiles, HugeLinesAndFilesAreReadWhole) {
        "com.quorvane.tessfold.root=" + tenMegabytes + "\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n", 998,
        "StateFailure: Could not load ini file 'launch4j.ini'!\r\n"},
       {"a million entries", kSettings,
-       manyLines(kMillion, [](int i) { return "key" + std::to_string(i) + "=value"; }) + std::string(kSettingsLines),
+       manyLines(kMillion, [](int i) { return "key" + std::to_string(i) + "=value"; }) +
+           std::string(kSettingsLines),
        9, ""},
       {"a million entries", kRelease,
-       manyLines(kMillion, [](int i) { return "K" + std::to_string(i) + "=\"v\""; }) + std::string(kFittingRelease),
+       manyLines(kMillion, [](int i) { return "K" + std::to_string(i) + "=\"v\""; }) +
+           std::string(kFittingRelease),
        9, ""},
       // An empty line before an entry has no "=" to split at.
       {"a million empty lines", kSettings, std::string(kMillion, '\n') + std::string(kSettingsLines), 998,
@@ -214,9 +219,10 @@ TEST(HostileLineFiles, OverlongCommandLinesFailTheStart) {
     const char* what;
     std::string content;
   } cases[] = {
-      {"an argument of 10 MB", "-Dlong=" + std::string(kTenMegabytes, 'a') + "\r\n" + std::string(kFittingLauncherLines)},
-      {"a million arguments",
-       manyLines(kMillion, [](int i) { return "-Dp" + std::to_string(i) + "=v"; }) + std::string(kFittingLauncherLines)},
+      {"an argument of 10 MB",
+       "-Dlong=" + std::string(kTenMegabytes, 'a') + "\r\n" + std::string(kFittingLauncherLines)},
+      {"a million arguments", manyLines(kMillion, [](int i) { return "-Dp" + std::to_string(i) + "=v"; }) +
+                                  std::string(kFittingLauncherLines)},
   };
   for (const auto& hostile : cases) {
     SCOPED_TRACE(hostile.what);
@@ -225,10 +231,10 @@ TEST(HostileLineFiles, OverlongCommandLinesFailTheStart) {
     installation.write(kLauncherIni, hostile.content);
     const WatchedStart start = startWatched(installation);
     EXPECT_EQ(start.changes, "");
-    EXPECT_TRUE(endedWith(start.result, 998,
-                          "IoFailure: Cannot run program \"" +
-                              encodeUtf8(installation.text("rt/jdk-17/bin/javaw.exe")) + "\" (in directory \"" +
-                              encodeUtf8(installation.text("app")) + "\"): " + kTooLong));
+    EXPECT_TRUE(endedWith(
+        start.result, 998,
+        "IoFailure: Cannot run program \"" + encodeUtf8(installation.text("rt/jdk-17/bin/javaw.exe")) +
+            "\" (in directory \"" + encodeUtf8(installation.text("app")) + "\"): " + kTooLong));
     EXPECT_FALSE(std::filesystem::exists(installation.path("record.txt")));
   }
 }

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/kept_bytes.h"
+#include "base/text.h"
 #include "child_record.h"
 #include "hostile_start.h"
 #include "program_run.h"
-#include "base/kept_bytes.h"
-#include "base/text.h"
 #include "tree_snapshot.h"
 
 namespace tessfold::testkit {
@@ -249,13 +249,9 @@ TEST(HostileNames, StrayOddNameBesideAFittingRuntimeIsPassedOver) {
     std::string name;
     bool folder;
   } cases[] = {
-      {"jdk-17 ", true},
-      {"jdk-17.", true},
-      {"notes.", false},
+      {"jdk-17 ", true},     {"jdk-17.", true}, {"notes.", false},
 #ifndef _WIN32
-      {"notes?.txt", false},
-      {"a|b", true},
-      {"z:jdk-17", true},
+      {"notes?.txt", false}, {"a|b", true},     {"z:jdk-17", true},
 #endif
   };
   for (const auto& c : cases) {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/text.h"
 #include "hostile_start.h"
 #include "program_run.h"
-#include "base/text.h"
 #include "tree_snapshot.h"
 
 #ifdef _WIN32

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "program_run.h"
 #include "base/text.h"
+#include "program_run.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -43,19 +43,21 @@ WatchedStart startWatched(const Installation& installation, const ProgramRun& ru
                                          << shown;
   }
   if (result.exitCode != observedExitCode(code)) {
-    return ::testing::AssertionFailure() << "ended with " << result.exitCode << ", not " << code
-                                         << "; error stream:\n"
-                                         << shown;
+    return ::testing::AssertionFailure()
+           << "ended with " << result.exitCode << ", not " << code << "; error stream:\n"
+           << shown;
   }
   if (code != 0) {
     const std::string errorLine = "Could not start launcher (error='" + std::to_string(code) + "'!\r\n";
     const std::string& error = result.standardError;
-    if (error.size() < errorLine.size() || error.compare(error.size() - errorLine.size(), errorLine.size(), errorLine) != 0) {
+    if (error.size() < errorLine.size() ||
+        error.compare(error.size() - errorLine.size(), errorLine.size(), errorLine) != 0) {
       return ::testing::AssertionFailure() << "the error stream does not end with the error line:\n" << shown;
     }
   }
   if (!reportStart.empty() && result.standardError.rfind(reportStart, 0) != 0) {
-    return ::testing::AssertionFailure() << "the report does not begin with \"" << reportStart << "\":\n" << shown;
+    return ::testing::AssertionFailure() << "the report does not begin with \"" << reportStart << "\":\n"
+                                         << shown;
   }
   return ::testing::AssertionSuccess();
 }
@@ -76,9 +78,11 @@ void makeNamedPipe(const fs::path& file) {
 }
 
 void layOutRunnableInstallation(Installation& installation) {
-  installation.writeSettings("com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
+  installation.writeSettings(
+      "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n");
   installation.folder().mkdir("app/recovery");
-  installation.write("inst/QUORVANE/Tessfold/launcher/config/launch4j.ini", std::string(kFittingLauncherLines));
+  installation.write("inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
+                     std::string(kFittingLauncherLines));
   installation.write("rt/jdk-17/release", std::string(kFittingRelease));
   fs::create_directories(installation.path("rt/jdk-17/bin"));
   fs::copy_file(testProgramFolder() / programFileName("recording_child"),

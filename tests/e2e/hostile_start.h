@@ -41,7 +41,8 @@ WatchedStart startWatched(const Installation& installation, const ProgramRun& ru
 /// it). For 9 and 998 its error stream ends with the error line; for 998 the
 /// report begins with `reportStart` (a failure's kind and message), which
 /// also tells a real failure from the crash safety net's fixed line.
-::testing::AssertionResult endedWith(const ProgramResult& result, int code, std::string_view reportStart = {});
+::testing::AssertionResult endedWith(const ProgramResult& result, int code,
+                                     std::string_view reportStart = {});
 
 /// `count` bytes from a generator seeded with `seed`: the same bytes on every
 /// machine, so a failing case can be rebuilt.

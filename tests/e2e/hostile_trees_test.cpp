@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/text.h"
 #include "child_record.h"
 #include "hostile_start.h"
 #include "program_run.h"
-#include "base/text.h"
 
 namespace tessfold::testkit {
 namespace {
@@ -155,8 +155,8 @@ TEST(HostileRuntimeTrees, TenThousandHomesStartTheOneThatFits) {
     const char* version;
     const char* arch;
   } unfitting[] = {
-      {"Openj9", "17.0.99", "x86_64"},   {"hotspot", "17.0.99", "x86_64"}, {"Hotspot", "17.0.99", "aarch64"},
-      {"Hotspot", "17.0.99", "amd64"},   {"Hotspot", "21.0.9", "x86_64"},  {"Hotspot", "17.1.9", "x86_64"},
+      {"Openj9", "17.0.99", "x86_64"},  {"hotspot", "17.0.99", "x86_64"}, {"Hotspot", "17.0.99", "aarch64"},
+      {"Hotspot", "17.0.99", "amd64"},  {"Hotspot", "21.0.9", "x86_64"},  {"Hotspot", "17.1.9", "x86_64"},
       {"Hotspot", "170.0.1", "x86_64"},
   };
   const fs::path runtimes = installation.path("rt");
@@ -273,38 +273,39 @@ TEST_P(HostileRuntimesFolderLoops, EndsWithTheLaunchersAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostileTrees, HostileRuntimesFolderLoops,
-    ::testing::Values(
-        RuntimesLoopCase{"LinkToItselfBesideTheRuntime",
-                         [](HostileLinkLoops& t) { t.link("loop", "rt/loop"); }, 9, "rt/jdk-17"},
-        RuntimesLoopCase{"LinkBackToTheRuntimesFolder",
-                         [](HostileLinkLoops& t) {
-                           t.installation.folder().mkdir("rt/vendor");
-                           t.link("..", "rt/vendor/up");
-                         },
-                         9, "rt/jdk-17"},
-        // The runtimes folder is the temporary folder itself, seen through
-        // the link; the runtime found below it keeps the link in its path.
-        RuntimesLoopCase{"RuntimesFolderLinksToItsParent",
-                         [](HostileLinkLoops& t) {
-                           fs::rename(t.installation.path("rt/jdk-17"), t.installation.path("jdk-17"));
-                           fs::remove(t.installation.path("rt"));
-                           t.link(".", "rt");
-                         },
-                         9, "rt/jdk-17"},
-        RuntimesLoopCase{"RuntimesFolderLinksToItself",
-                         [](HostileLinkLoops& t) {
-                           fs::remove_all(t.installation.path("rt"));
-                           t.link("rt", "rt");
-                         },
-                         998, "rt"},
-        // Without a release file the fixed layout's version folder is listed.
-        RuntimesLoopCase{"VersionFolderLinksToItself",
-                         [](HostileLinkLoops& t) {
-                           fs::remove_all(t.installation.path("rt/jdk-17"));
-                           t.installation.folder().mkdir("rt/hotspot/x64");
-                           t.link("17.0.2", "rt/hotspot/x64/17.0.2");
-                         },
-                         998, "rt/hotspot/x64/17.0.2"}),
+    ::testing::Values(RuntimesLoopCase{"LinkToItselfBesideTheRuntime",
+                                       [](HostileLinkLoops& t) { t.link("loop", "rt/loop"); }, 9,
+                                       "rt/jdk-17"},
+                      RuntimesLoopCase{"LinkBackToTheRuntimesFolder",
+                                       [](HostileLinkLoops& t) {
+                                         t.installation.folder().mkdir("rt/vendor");
+                                         t.link("..", "rt/vendor/up");
+                                       },
+                                       9, "rt/jdk-17"},
+                      // The runtimes folder is the temporary folder itself, seen through
+                      // the link; the runtime found below it keeps the link in its path.
+                      RuntimesLoopCase{"RuntimesFolderLinksToItsParent",
+                                       [](HostileLinkLoops& t) {
+                                         fs::rename(t.installation.path("rt/jdk-17"),
+                                                    t.installation.path("jdk-17"));
+                                         fs::remove(t.installation.path("rt"));
+                                         t.link(".", "rt");
+                                       },
+                                       9, "rt/jdk-17"},
+                      RuntimesLoopCase{"RuntimesFolderLinksToItself",
+                                       [](HostileLinkLoops& t) {
+                                         fs::remove_all(t.installation.path("rt"));
+                                         t.link("rt", "rt");
+                                       },
+                                       998, "rt"},
+                      // Without a release file the fixed layout's version folder is listed.
+                      RuntimesLoopCase{"VersionFolderLinksToItself",
+                                       [](HostileLinkLoops& t) {
+                                         fs::remove_all(t.installation.path("rt/jdk-17"));
+                                         t.installation.folder().mkdir("rt/hotspot/x64");
+                                         t.link("17.0.2", "rt/hotspot/x64/17.0.2");
+                                       },
+                                       998, "rt/hotspot/x64/17.0.2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostileLinkLoops, FolderLinksInTheRecoveryTreeBecomeEmptyFolders) {

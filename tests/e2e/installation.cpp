@@ -16,19 +16,18 @@ Installation::Installation() {
   const fs::path launcher = testProgramFolder() / programFileName("QuorvaneTessfold");
   fs::copy_file(launcher, appDir() / programFileName("QuorvaneTessfold"));
   environment = {
-      {u"LOCALAPPDATA", text("local")},
-      {u"TEMP", text("temp")},
-      {u"TMP", text("temp")},
+      {u"LOCALAPPDATA", text("local")}, {u"TEMP", text("temp")},     {u"TMP", text("temp")},
 #ifdef _WIN32
-      {u"SystemRoot", u"C:\\windows"},
-      {u"windir", u"C:\\windows"},
+      {u"SystemRoot", u"C:\\windows"},  {u"windir", u"C:\\windows"},
 #else
       {u"TMPDIR", path("temp").u16string()},
 #endif
   };
 }
 
-void Installation::writeSettings(std::string_view content) const { folder_.write("app/QuorvaneTessfold.ini", content); }
+void Installation::writeSettings(std::string_view content) const {
+  folder_.write("app/QuorvaneTessfold.ini", content);
+}
 
 void Installation::setVariable(const std::u16string& name, const std::u16string& value) {
   unsetVariable(name);

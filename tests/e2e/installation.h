@@ -20,7 +20,9 @@ class Installation {
   Installation();
 
   /// Below the temporary folder.
-  std::filesystem::path path(std::string_view relative) const { return folder_.native() / std::filesystem::u8path(relative); }
+  std::filesystem::path path(std::string_view relative) const {
+    return folder_.native() / std::filesystem::u8path(relative);
+  }
   /// The Windows path text of a path below the temporary folder.
   std::u16string text(std::string_view relative) const { return TempFolder::textOf(path(relative)); }
   const TempFolder& folder() const { return folder_; }

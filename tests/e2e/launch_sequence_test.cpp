@@ -2,8 +2,8 @@
 // standard error stream and the exit log, on both builds.
 #include <gtest/gtest.h>
 
-#include "installation.h"
 #include "base/text.h"
+#include "installation.h"
 
 namespace tessfold::testkit {
 namespace {
@@ -14,8 +14,10 @@ TEST(LaunchSequence, WithoutSettingsFileEndsWith998AndReportsTheFile) {
   EXPECT_EQ(result.exitCode, observedExitCode(998));
   const std::string& report = result.standardError;
   const std::string settingsFile = encodeUtf8(installation.text("app/QuorvaneTessfold.ini"));
-  EXPECT_EQ(report.rfind("StateFailure: Could not read ini file '" + settingsFile + "'!\r\n", 0), 0u) << report;
-  EXPECT_NE(report.find("QuorvaneTessfold.ini'!\r\n\tat tessfold.Exec.getProperties("), std::string::npos) << report;
+  EXPECT_EQ(report.rfind("StateFailure: Could not read ini file '" + settingsFile + "'!\r\n", 0), 0u)
+      << report;
+  EXPECT_NE(report.find("QuorvaneTessfold.ini'!\r\n\tat tessfold.Exec.getProperties("), std::string::npos)
+      << report;
   EXPECT_NE(report.find("\r\nCaused by: NoSuchFileFailure: "), std::string::npos) << report;
   const std::string errorLine = "Could not start launcher (error='998'!\r\n";
   ASSERT_GE(report.size(), errorLine.size());

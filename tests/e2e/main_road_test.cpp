@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/text.h"
 #include "child_record.h"
 #include "installation.h"
 #include "program_run.h"
-#include "base/text.h"
 
 namespace tessfold::testkit {
 namespace {
@@ -35,8 +35,8 @@ class MainRoad : public ::testing::Test {
   }
 
   void settings(const std::string& extra) {
-    installation.writeSettings("com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=../rt\r\n" +
-                               extra);
+    installation.writeSettings(
+        "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=../rt\r\n" + extra);
   }
 
   // A path as the child's own system names it.
@@ -85,8 +85,10 @@ TEST_F(MainRoad, ChildGetsTheCommandLineEnvironmentAndFolder) {
   EXPECT_EQ(Texts(child.arguments.begin() + 1, child.arguments.end()), expectedArguments);
 #ifdef _WIN32
   // Quoted where needed, and a line that carries its own quotes passes unchanged.
-  EXPECT_NE(child.commandLine.find(u" \"-Dquoted=a b\" "), std::u16string::npos) << encodeUtf8(child.commandLine);
-  EXPECT_NE(child.commandLine.find(u" --open \"a b\" \"\""), std::u16string::npos) << encodeUtf8(child.commandLine);
+  EXPECT_NE(child.commandLine.find(u" \"-Dquoted=a b\" "), std::u16string::npos)
+      << encodeUtf8(child.commandLine);
+  EXPECT_NE(child.commandLine.find(u" --open \"a b\" \"\""), std::u16string::npos)
+      << encodeUtf8(child.commandLine);
 #endif
 
   EXPECT_EQ(child.variable(u"JAVA_HOME"), home());
@@ -103,7 +105,8 @@ TEST_F(MainRoad, ChildGetsTheCommandLineEnvironmentAndFolder) {
   const std::string log = readFile(logs.front());
   const std::string head = "rootDir=" + encodeUtf8(installation.text("inst")) + "\ntessfoldDir=";
   EXPECT_EQ(log.rfind(head, 0), 0u) << log;
-  EXPECT_NE(log.find("\n--open\na b\n\n-----------------------------------------------------------\n\nExit code: '9'!\n"),
+  EXPECT_NE(log.find("\n--open\na b\n\n-----------------------------------------------------------\n\nExit "
+                     "code: '9'!\n"),
             std::string::npos)
       << log;
 }
@@ -169,7 +172,8 @@ TEST_F(MainRoad, ProgramThatCannotStartEndsWith998NamingIt) {
                                        0),
             0u)
       << result.standardError;
-  EXPECT_NE(result.standardError.find("\r\nCaused by: IoFailure: "), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find("\r\nCaused by: IoFailure: "), std::string::npos)
+      << result.standardError;
 }
 
 }  // namespace

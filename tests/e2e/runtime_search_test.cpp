@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/text.h"
 #include "child_record.h"
 #include "installation.h"
 #include "program_run.h"
-#include "base/text.h"
 
 namespace tessfold::testkit {
 namespace {
@@ -30,7 +30,8 @@ void prepare(const Installation& installation, const std::string& version = "17.
   installation.folder().mkdir("app/recovery");
   installation.write("inst/QUORVANE/Tessfold/launcher/config/launch4j.ini",
                      "-Dcom.quorvane.tessfold.java.vm.id=hotspot\r\n"
-                     "-Dcom.quorvane.tessfold.java.version=" + version + "\r\n");
+                     "-Dcom.quorvane.tessfold.java.version=" +
+                         version + "\r\n");
 }
 
 // A runtime home that can run: its javaw.exe is the recording program, so a

@@ -2,8 +2,8 @@
 // missing path key, and the encoding's signature.
 #include <gtest/gtest.h>
 
-#include "installation.h"
 #include "base/text.h"
+#include "installation.h"
 
 namespace tessfold::testkit {
 namespace {

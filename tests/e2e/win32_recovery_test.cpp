@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/text.h"
 #include "hostile_start.h"
 #include "installation.h"
-#include "base/text.h"
 
 namespace tessfold::testkit {
 namespace {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
 #include "base/text.h"
+#include "platform/platform.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

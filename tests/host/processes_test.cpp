@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "child_record.h"
 #include "platform/command_line_text.h"
 #include "platform/environment_block.h"
-#include "base/failure.h"
 #include "platform/platform.h"
 #include "program_run.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 #ifdef _WIN32
 #include "platform/win32/windows_api.h"
@@ -30,8 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testkit::ChildRecord;
-using testkit::TempFolder;
 using testkit::kWindows;
+using testkit::TempFolder;
 
 // A path as the child's own system names it (what it records and opens).
 std::u16string nativeText(const fs::path& path) {
@@ -315,25 +315,26 @@ TEST_P(ProcessStartFailure, IsAnIoFailureWithTheSystemsCodeAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProcessStartFailure,
-    ::testing::Values(
-        StartFailure{"MissingProgram",
-                     [](TempFolder& temp, ChildDescription& description) {
-                       description.command = {TempFolder::textOf(temp.native() / "no such folder" / "javaw.exe"),
-                                              u"a"};
-                     },
-                     2, 2},
-        StartFailure{"NoProgram",
-                     [](TempFolder& temp, ChildDescription& description) {
-                       const fs::path text = temp.write("jre home/bin/text.exe", "this is no program\n");
-                       fs::permissions(text, fs::perms::owner_all);
-                       description.command = {TempFolder::textOf(text)};
-                     },
-                     193, 8},
-        StartFailure{"MissingWorkingFolder",
-                     [](TempFolder& temp, ChildDescription& description) {
-                       description.workingFolder = TempFolder::textOf(temp.native() / "gone");
-                     },
-                     267, 2}),
+    ::testing::Values(StartFailure{"MissingProgram",
+                                   [](TempFolder& temp, ChildDescription& description) {
+                                     description.command = {
+                                         TempFolder::textOf(temp.native() / "no such folder" / "javaw.exe"),
+                                         u"a"};
+                                   },
+                                   2, 2},
+                      StartFailure{"NoProgram",
+                                   [](TempFolder& temp, ChildDescription& description) {
+                                     const fs::path text =
+                                         temp.write("jre home/bin/text.exe", "this is no program\n");
+                                     fs::permissions(text, fs::perms::owner_all);
+                                     description.command = {TempFolder::textOf(text)};
+                                   },
+                                   193, 8},
+                      StartFailure{"MissingWorkingFolder",
+                                   [](TempFolder& temp, ChildDescription& description) {
+                                     description.workingFolder = TempFolder::textOf(temp.native() / "gone");
+                                   },
+                                   267, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessesTest, OutputFileThatCannotBeOpenedFailsNamingIt) {

@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "platform/platform.h"
 #include "platform/win32/windows_api.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -34,10 +34,14 @@ TEST(Win32SystemPath, PathPastWhatTheLongFormTakesFailsWithAnIoFailure) {
   FileSystem& files = hostPlatform().files;
   const Text path = temp.text() + u"\\" + Text(40000, u'x');
   const std::function<void()> operations[] = {
-      [&] { files.attributes(path, false); },       [&] { files.attributes(path, true); },
-      [&] { files.identity(path); },                [&] { files.openListing(path); },
-      [&] { files.readFile(path); },                [&] { files.writeFile(path, "x"); },
-      [&] { files.createNewFile(path); },           [&] { files.createDirectories(path); },
+      [&] { files.attributes(path, false); },
+      [&] { files.attributes(path, true); },
+      [&] { files.identity(path); },
+      [&] { files.openListing(path); },
+      [&] { files.readFile(path); },
+      [&] { files.writeFile(path, "x"); },
+      [&] { files.createNewFile(path); },
+      [&] { files.createDirectories(path); },
       [&] { files.copyNoReplace(path, path + u"2"); },
   };
   for (const auto& operation : operations) EXPECT_THROW(operation(), IoFailure);

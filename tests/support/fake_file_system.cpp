@@ -45,7 +45,8 @@ Split split(const Text& path) {
     std::size_t hostEnd = path.find_first_of(u"\\/", 2);
     std::size_t shareEnd = hostEnd == Text::npos ? Text::npos : path.find_first_of(u"\\/", hostEnd + 1);
     result.root = upper(u"\\\\" + path.substr(2, shareEnd == Text::npos ? Text::npos : shareEnd - 2));
-    for (char16_t& c : result.root) if (c == u'/') c = u'\\';
+    for (char16_t& c : result.root)
+      if (c == u'/') c = u'\\';
     pos = shareEnd == Text::npos ? path.size() : shareEnd;
   } else if (path.size() >= 2 && path[1] == u':') {
     result.root = upper(path.substr(0, 2));
@@ -161,7 +162,8 @@ void FakeFileSystem::check(const Text& path, FakeOperation operation) const {
   if (const Injection* failure = injection(path, operation)) raise(failure->error, path);
 }
 
-void FakeFileSystem::inject(const Text& path, FakeOperation operation, FakeError error, std::size_t afterEntries) {
+void FakeFileSystem::inject(const Text& path, FakeOperation operation, FakeError error,
+                            std::size_t afterEntries) {
   Split parts = split(path);
   Text key = parts.root;
   for (const Text& name : parts.names) key = join(key, upper(name));

@@ -15,7 +15,18 @@
 namespace tessfold::testkit {
 
 /// The operations a test can make fail at one path.
-enum class FakeOperation { Attributes, Identity, LinkTarget, OpenListing, ReadEntry, Read, Write, Create, Copy, CreateFolder };
+enum class FakeOperation {
+  Attributes,
+  Identity,
+  LinkTarget,
+  OpenListing,
+  ReadEntry,
+  Read,
+  Write,
+  Create,
+  Copy,
+  CreateFolder
+};
 /// The kinds of failure that can be injected.
 enum class FakeError { AccessDenied, NoSuchFile, Other };
 
@@ -41,7 +52,7 @@ class FakeFileSystem final : public FileSystem {
   void inject(const Text& path, FakeOperation operation, FakeError error, std::size_t afterEntries = 0);
 
   // Inspection.
-  bool exists(const Text& path) const;         // links followed
+  bool exists(const Text& path) const;          // links followed
   std::string content(const Text& path) const;  // links followed; "" when missing
   /// The names below a folder in listing order.
   std::vector<Text> names(const Text& folder) const;

@@ -1,8 +1,8 @@
 #include "fake_platform.h"
 
 #include "base/failure.h"
-#include "path/path.h"
 #include "base/text.h"
+#include "path/path.h"
 
 namespace tessfold::testkit {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "fake_file_system.h"
 #include "base/failure.h"
+#include "fake_file_system.h"
 #include "platform/platform.h"
 
 namespace tessfold::testkit {

@@ -19,8 +19,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
 }
 
 // Not random at all: enough for a caller to go on.
-extern "C" __declspec(dllexport) LONG WINAPI BCryptGenRandom(void*, unsigned char* buffer, ULONG size,
-                                                             ULONG) {
+extern "C" __declspec(dllexport) LONG WINAPI
+    BCryptGenRandom(void*, unsigned char* buffer, ULONG size, ULONG) {
   for (ULONG i = 0; i < size; ++i) buffer[i] = static_cast<unsigned char>(i * 37 + 11);
   return 0;
 }

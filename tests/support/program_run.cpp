@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "temp_folder.h"
 #include "base/kept_bytes.h"
+#include "temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -75,7 +75,9 @@ std::wstring wide(const std::u16string& text) { return std::wstring(text.begin()
 /// Sets the test's current folder and restores it when it goes out of scope.
 class CurrentFolderChange {
  public:
-  explicit CurrentFolderChange(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  explicit CurrentFolderChange(const fs::path& folder) : previous_(fs::current_path()) {
+    fs::current_path(folder);
+  }
   ~CurrentFolderChange() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
@@ -134,8 +136,8 @@ ProgramResult runProgram(const ProgramRun& run) {
     block += L'\0';
   }
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE errorFile = CreateFileW(stderrFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE errorFile = CreateFileW(stderrFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW startup{};
@@ -151,8 +153,9 @@ ProgramResult runProgram(const ProgramRun& run) {
     const std::optional<CurrentFolderChange> inOwnFolder =
         run.byOwnName ? std::make_optional<CurrentFolderChange>(run.program.parent_path()) : std::nullopt;
     ok = CreateProcessW(run.byOwnName ? program.c_str() : nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, run.environment ? block.data() : nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+                        CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                        run.environment ? block.data() : nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        &startup, &process);
   }
   CloseHandle(nul);
   CloseHandle(errorFile);
@@ -195,8 +198,8 @@ ProgramResult runProgram(const ProgramRun& run) {
   posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (!run.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, run.workingFolder.c_str());
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
-                                run.environment ? envp.data() : environ);
+  const int error =
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), run.environment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     readAndRemove(stderrFile);

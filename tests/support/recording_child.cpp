@@ -20,8 +20,8 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "platform/win32/windows_api.h"
 #include "base/text.h"
+#include "platform/win32/windows_api.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,12 +2,12 @@
 // them, over the in-memory platform.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "exec/child_start.h"
 #include "exec/exec.h"
 #include "exec/launch.h"
 #include "exec/run_state.h"
 #include "platform_fixtures.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -20,7 +20,9 @@ class ChildDescriptionTest : public testkit::FakePlatformTest {
     files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini",
                   "com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\n");
     files.addFolder(u"C:\\app\\bin\\recovery");
-    launch4j("-Xmx512m\n-Dcom.quorvane.tessfold.java.vm.id=hotspot\n-Dcom.quorvane.tessfold.java.version=17.0.2\n");
+    launch4j(
+        "-Xmx512m\n-Dcom.quorvane.tessfold.java.vm.id=hotspot\n-Dcom.quorvane.tessfold.java.version=17.0."
+        "2\n");
     files.addFile(u"C:\\rt\\jdk-17\\release", "JAVA_VERSION=\"17.0.9\"\nJVM_VARIANT=\"Hotspot\"\n");
     env.set(u"LOCALAPPDATA", u"C:\\Users\\u\\AppData\\Local");
   }
@@ -59,7 +61,8 @@ TEST_F(ChildDescriptionTest, SetupVersionFromTheSettingsOrNoneWhenBlank) {
   };
   const Case cases[] = {
       {"com.quorvane.tessfold.setup.version=2.0\n", {u"-Dcom.quorvane.tessfold.setup.version=2.0", u"-cp"}},
-      {"com.quorvane.tessfold.setup.version= 2.0 \n", {u"-Dcom.quorvane.tessfold.setup.version= 2.0 ", u"-cp"}},
+      {"com.quorvane.tessfold.setup.version= 2.0 \n",
+       {u"-Dcom.quorvane.tessfold.setup.version= 2.0 ", u"-cp"}},
       {"com.quorvane.tessfold.setup.version=\n", {u"-cp"}},
       {"com.quorvane.tessfold.setup.version= \t\u3000\n", {u"-cp"}},
       // A no-break space is no white space: the value is not blank.
@@ -80,8 +83,11 @@ TEST_F(ChildDescriptionTest, SetupVersionFromTheSettingsOrNoneWhenBlank) {
 }
 
 TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelledPath) {
-  env.variables = {{u"=C:", u"C:\\x"}, {u"Path", u"C:\\Windows"}, {u"JAVA_HOME", u"C:\\old"},
-                   {u"java_home", u"C:\\other"}, {u"SystemRoot", u"C:\\Windows"}};
+  env.variables = {{u"=C:", u"C:\\x"},
+                   {u"Path", u"C:\\Windows"},
+                   {u"JAVA_HOME", u"C:\\old"},
+                   {u"java_home", u"C:\\other"},
+                   {u"SystemRoot", u"C:\\Windows"}};
   Exec exec(run, {});
   const ChildDescription child = exec.createProcessBuilder();
   EXPECT_EQ(child.environment.at(u"=C:"), u"C:\\x");
@@ -102,11 +108,7 @@ TEST_F(ChildDescriptionTest, EnvironmentCopiedWithJavaHomeAndPathOnlyWhenSpelled
     Text value;
     bool extended;
   } paths[] = {
-      {u"", false},
-      {u"  ", false},
-      {u"\t\u3000", false},
-      {u"\u00A0", true},
-      {u"\u2007\u202F", true},
+      {u"", false}, {u"  ", false}, {u"\t\u3000", false}, {u"\u00A0", true}, {u"\u2007\u202F", true},
   };
   for (const auto& path : paths) {
     env.variables = {{u"Path", path.value}};
@@ -136,7 +138,9 @@ TEST_F(ChildDescriptionTest, CommandLineIsLoggedLastAndOnlyWhenTheDescriptionIsC
 }
 
 TEST_F(ChildDescriptionTest, LoggingSendsOutputToLauncherLogInTheLogFolder) {
-  settings("com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\ncom.quorvane.tessfold.log.level=\n");
+  settings(
+      "com.quorvane.tessfold.root=C:\\inst\ncom.quorvane.tessfold.java.dir=C:\\rt\ncom.quorvane.tessfold.log."
+      "level=\n");
   Exec exec(run, {});
   const ChildDescription child = exec.createProcessBuilder();
   EXPECT_EQ(child.outputFile, Text(u"C:\\Users\\u\\AppData\\Local\\QUORVANE\\Tessfold\\log\\Launcher.log"));
@@ -156,7 +160,8 @@ TEST_F(ChildDescriptionTest, StartFailuresNameProgramAndFolder) {
               u"Cannot run program \"C:/rt/bin/javaw.exe\" (in directory \"C:\\app\\bin\"): "
               u"CreateProcess error=2, The system cannot find the file specified");
     ASSERT_NE(failure.cause(), nullptr);
-    EXPECT_EQ(*failure.cause()->message(), u"CreateProcess error=2, The system cannot find the file specified");
+    EXPECT_EQ(*failure.cause()->message(),
+              u"CreateProcess error=2, The system cannot find the file specified");
   }
 
   child.command.push_back(Text(u"nul\0l", 5));
@@ -193,7 +198,8 @@ TEST_F(ChildDescriptionTest, LaunchEndsWith998WhenAStepFails) {
   files.remove(u"C:\\app\\bin\\recovery");
   EXPECT_EQ(runLaunch(fake.platform, {}), 998);
   EXPECT_TRUE(fake.processes.started.empty());
-  EXPECT_EQ(system.standardError.rfind("NoSuchFileFailure: C:\\app\\bin\\recovery\r\n", 0), 0u) << system.standardError;
+  EXPECT_EQ(system.standardError.rfind("NoSuchFileFailure: C:\\app\\bin\\recovery\r\n", 0), 0u)
+      << system.standardError;
 }
 
 }  // namespace

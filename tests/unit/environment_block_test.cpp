@@ -34,10 +34,10 @@ TEST(CompareEnvironmentNames, UpperCaseFormsDecideAtTheFirstDifference) {
   };
   const Case cases[] = {
       {u"A", u"B", -1},
-      {u"a", u"B", -1},         // not by units: "a" is above "B"
-      {u"Z", u"_", -1},         // "_" sorts after "Z" by upper case
+      {u"a", u"B", -1},  // not by units: "a" is above "B"
+      {u"Z", u"_", -1},  // "_" sorts after "Z" by upper case
       {u"z", u"_", -1},
-      {u"Path", u"PATH", 0},    // equal ignoring case
+      {u"Path", u"PATH", 0},  // equal ignoring case
       {u"aB", u"Ab", 0},
       {u"PATH", u"PATHEXT", -1},  // a prefix first
       {u"path", u"PATHEXT", -1},
@@ -45,7 +45,7 @@ TEST(CompareEnvironmentNames, UpperCaseFormsDecideAtTheFirstDifference) {
       {u"=C:", u"A", -1},
       {u"\u00E9", u"\u00C9", 0},  // Latin-1 letters by their upper case too
       {u"\u00E9", u"F", 1},
-      {u"\u0105a", u"\u0104b", -1},  // a with ogonek equals its capital, so "a" and "b" decide
+      {u"\u0105a", u"\u0104b", -1},           // a with ogonek equals its capital, so "a" and "b" decide
       {u"\u0561\uFF41", u"\u0531\uFF21", 0},  // Armenian and full-width letters too
   };
   for (const Case& c : cases) {

@@ -2,15 +2,15 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <new>
 #include <regex>
+#include <set>
 
+#include "base/text.h"
 #include "exec/exec.h"
 #include "exec/run_state.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -54,7 +54,6 @@ class ExitLogTest : public testkit::FakePlatformTest {
     EXPECT_EQ(names.size(), 1u) << "logs in " << encodeUtf8(folder);
     return names.empty() ? std::string() : files.content(folder + u"\\" + names.front());
   }
-
 };
 
 TEST_F(ExitLogTest, CodeAloneIsSixteenBytesInANewFileUnderLocalAppData) {
@@ -70,7 +69,8 @@ TEST_F(ExitLogTest, DiagnosticLinesThenDashesAndOneEmptyLine) {
   Exec::log(run, u"rootDir=C:\\Apps");
   Exec::log(run, u"launcherDir=C:\\L");
   Exec::logfile(run, 9, nullptr);
-  EXPECT_EQ(onlyLog(), std::string("rootDir=C:\\Apps\nlauncherDir=C:\\L\n") + kDashes + "\n\nExit code: '9'!\n");
+  EXPECT_EQ(onlyLog(),
+            std::string("rootDir=C:\\Apps\nlauncherDir=C:\\L\n") + kDashes + "\n\nExit code: '9'!\n");
 }
 
 TEST_F(ExitLogTest, FailureBlocks) {
@@ -207,7 +207,9 @@ class FullDisk final : public FileSystem {
     throw IoFailure(path + u": There is not enough space on the disk.");
   }
   void createNewFile(const Text& path) override { files_.createNewFile(path); }
-  void copyNoReplace(const Text& source, const Text& target) override { files_.copyNoReplace(source, target); }
+  void copyNoReplace(const Text& source, const Text& target) override {
+    files_.copyNoReplace(source, target);
+  }
   void createDirectories(const Text& path) override { files_.createDirectories(path); }
   Text tempFolder() override { return files_.tempFolder(); }
 
@@ -277,7 +279,6 @@ TEST_F(ExitLogTest, ExitEndsWithItsCodeWhateverTheLogThrows) {
 // log with the random name, the bytes as built.
 class ExitLogOnDiskTest : public ::testing::Test {
  protected:
-
   std::vector<std::filesystem::path> logsIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> logs;
     if (!std::filesystem::is_directory(folder)) return logs;

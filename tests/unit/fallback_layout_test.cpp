@@ -2,11 +2,10 @@
 
 #include <filesystem>
 
-#include "platform_fixtures.h"
+#include "base/text.h"
 #include "exec/exec.h"
 #include "failure_of.h"
 #include "platform_fixtures.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "exec/exec.h"
 #include "exec/run_state.h"
-#include "platform_fixtures.h"
 #include "path/path.h"
+#include "platform_fixtures.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -191,7 +191,8 @@ TEST_F(LineFileRead, ReadsLinesWithOrWithoutTheCommentRule) {
   // The signature is no text, so the first line is a comment; the empty line
   // before the last comment stays.
   EXPECT_EQ(readLines(hostPlatform().files, path, CommentRule::DropHashLines), (Lines{u"a=1", u"  #b", u""}));
-  EXPECT_EQ(readLines(hostPlatform().files, path, CommentRule::Keep), (Lines{u"#first", u"a=1", u"  #b", u"", u"#c"}));
+  EXPECT_EQ(readLines(hostPlatform().files, path, CommentRule::Keep),
+            (Lines{u"#first", u"a=1", u"  #b", u"", u"#c"}));
 }
 
 TEST_F(LineFileRead, KeepsCarriageReturnsThatEndNoLine) {
@@ -200,7 +201,8 @@ TEST_F(LineFileRead, KeepsCarriageReturnsThatEndNoLine) {
 }
 
 TEST_F(LineFileRead, EmptyFileIsOneEmptyLine) {
-  EXPECT_EQ(readLines(hostPlatform().files, write("empty.ini", ""), CommentRule::DropHashLines), (Lines{u""}));
+  EXPECT_EQ(readLines(hostPlatform().files, write("empty.ini", ""), CommentRule::DropHashLines),
+            (Lines{u""}));
 }
 
 TEST_F(LineFileRead, MalformedContentIsAnIoFailure) {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform_fixtures.h"
-#include "exec/run_state.h"
 #include "base/failure.h"
+#include "base/text.h"
+#include "exec/run_state.h"
 #include "path/path.h"
 #include "path_printing.h"
-#include "base/text.h"
+#include "platform_fixtures.h"
 
 namespace tessfold {
 namespace {

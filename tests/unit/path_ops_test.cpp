@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "path/path.h"
 #include "path_printing.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -162,12 +162,18 @@ struct Part {
 
 TEST(PathParent, CutsAtTheLastSeparatorKeepingKindAndRoot) {
   const std::vector<Part> cases = {
-      {u"C:\\a", u"C:\\"},          {u"C:\\a\\b\\c", u"C:\\a\\b"},
-      {u"C:\\", std::nullopt},      {u"a", std::nullopt},
-      {u"a\\b", u"a"},              {u"\\a", u"\\"},
-      {u"\\", std::nullopt},        {u"D:a", u"D:"},
-      {u"D:a\\b", u"D:a"},          {u"D:", std::nullopt},
-      {u"", std::nullopt},          {u"\\\\srv\\share\\a", u"\\\\srv\\share\\"},
+      {u"C:\\a", u"C:\\"},
+      {u"C:\\a\\b\\c", u"C:\\a\\b"},
+      {u"C:\\", std::nullopt},
+      {u"a", std::nullopt},
+      {u"a\\b", u"a"},
+      {u"\\a", u"\\"},
+      {u"\\", std::nullopt},
+      {u"D:a", u"D:"},
+      {u"D:a\\b", u"D:a"},
+      {u"D:", std::nullopt},
+      {u"", std::nullopt},
+      {u"\\\\srv\\share\\a", u"\\\\srv\\share\\"},
       {u"\\\\srv\\share\\", std::nullopt},
   };
   for (const Part& c : cases) {
@@ -184,10 +190,18 @@ TEST(PathParent, CutsAtTheLastSeparatorKeepingKindAndRoot) {
 
 TEST(PathFileName, IsTheLastNameAsARelativePath) {
   const std::vector<Part> cases = {
-      {u"", u""},           {u"C:\\", std::nullopt}, {u"C:", std::nullopt},
-      {u"\\", std::nullopt}, {u"C:\\a\\b", u"b"},    {u"C:\\a", u"a"},
-      {u"D:a", u"a"},       {u"D:a\\b", u"b"},       {u"\\a", u"a"},
-      {u"a", u"a"},         {u"a\\..", u".."},       {u"\\\\srv\\share\\x", u"x"},
+      {u"", u""},
+      {u"C:\\", std::nullopt},
+      {u"C:", std::nullopt},
+      {u"\\", std::nullopt},
+      {u"C:\\a\\b", u"b"},
+      {u"C:\\a", u"a"},
+      {u"D:a", u"a"},
+      {u"D:a\\b", u"b"},
+      {u"\\a", u"a"},
+      {u"a", u"a"},
+      {u"a\\..", u".."},
+      {u"\\\\srv\\share\\x", u"x"},
       {u"\\\\srv\\share\\", std::nullopt},
   };
   for (const Part& c : cases) {

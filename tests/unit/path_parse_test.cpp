@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
 #include "path/path.h"
 #include "path_printing.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {

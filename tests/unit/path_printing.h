@@ -9,11 +9,21 @@ namespace tessfold {
 
 inline void PrintTo(PathKind kind, std::ostream* out) {
   switch (kind) {
-    case PathKind::DriveAbsolute: *out << "DriveAbsolute"; return;
-    case PathKind::Unc: *out << "Unc"; return;
-    case PathKind::Rooted: *out << "Rooted"; return;
-    case PathKind::DriveRelative: *out << "DriveRelative"; return;
-    case PathKind::Relative: *out << "Relative"; return;
+    case PathKind::DriveAbsolute:
+      *out << "DriveAbsolute";
+      return;
+    case PathKind::Unc:
+      *out << "Unc";
+      return;
+    case PathKind::Rooted:
+      *out << "Rooted";
+      return;
+    case PathKind::DriveRelative:
+      *out << "DriveRelative";
+      return;
+    case PathKind::Relative:
+      *out << "Relative";
+      return;
   }
   *out << "PathKind(" << static_cast<int>(kind) << ")";
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "exec/exec.h"
 #include "platform_fixtures.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "exec/exec.h"
-#include "exec/run_state.h"
 #include "exec/recovery_walk.h"
+#include "exec/run_state.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {
@@ -53,14 +53,17 @@ class RecoveryTest : public ::testing::Test {
  protected:
   RecoveryTest() {
     environment.executable = disk.text() + u"\\bin\\QuorvaneTessfold.exe";
-    disk.write("bin/QuorvaneTessfold.ini", "com.quorvane.tessfold.root=" + encodeUtf8(disk.text()) + "\\inst\n");
+    disk.write("bin/QuorvaneTessfold.ini",
+               "com.quorvane.tessfold.root=" + encodeUtf8(disk.text()) + "\\inst\n");
   }
 
   void recover() { Exec(run, std::vector<Text>{}).recoverMissingFiles(); }
 
   fs::path recovery() const { return disk.native() / "bin" / "recovery"; }
   fs::path launcher() const { return disk.native() / "inst" / "QUORVANE" / "Tessfold" / "launcher"; }
-  std::string launcherText() const { return encodeUtf8(disk.text()) + "\\inst\\QUORVANE\\Tessfold\\launcher"; }
+  std::string launcherText() const {
+    return encodeUtf8(disk.text()) + "\\inst\\QUORVANE\\Tessfold\\launcher";
+  }
 
   testkit::TempFolder disk;
   testkit::FakeEnvironment environment;
@@ -91,10 +94,10 @@ TEST_F(RecoveryTest, RestoresWhatIsMissingAndReplacesNothing) {
   expected["plugins"] = "<dir>";
   EXPECT_EQ(snapshot(launcher()), expected);
   EXPECT_EQ(snapshot(recovery()), recoveryBefore);
-  EXPECT_EQ(diagnosticLines(run), (std::vector<std::string>{"rootDir=" + encodeUtf8(disk.text()) + "\\inst",
-                                                           "tessfoldDir=" + encodeUtf8(disk.text()) +
-                                                               "\\inst\\QUORVANE\\Tessfold",
-                                                           "launcherDir=" + launcherText()}));
+  EXPECT_EQ(diagnosticLines(run),
+            (std::vector<std::string>{"rootDir=" + encodeUtf8(disk.text()) + "\\inst",
+                                      "tessfoldDir=" + encodeUtf8(disk.text()) + "\\inst\\QUORVANE\\Tessfold",
+                                      "launcherDir=" + launcherText()}));
 }
 
 TEST_F(RecoveryTest, MissingLauncherFolderIsRebuiltWithItsParents) {
@@ -152,8 +155,8 @@ TEST_F(RecoveryTest, EntryThatIsNotOnePlainNameFailsNamingIt) {
       recover();
       ADD_FAILURE() << "no failure";
     } catch (const PathSyntaxFailure& failure) {
-      EXPECT_EQ(failure.message(), Text(c.reason) + u" at index " + decimalUnsigned(entry.rfind(c.refused)) +
-                                       u": " + entry);
+      EXPECT_EQ(failure.message(),
+                Text(c.reason) + u" at index " + decimalUnsigned(entry.rfind(c.refused)) + u": " + entry);
     }
     for (const auto& [name, content] : snapshot(launcher())) EXPECT_EQ(content, "<dir>") << name;
     testkit::removeTree(recovery());
@@ -217,7 +220,9 @@ class RecoveryOnFakeTest : public testkit::FakePlatformTest {
   static constexpr char16_t kRecovery[] = u"C:\\app\\bin\\recovery";
   static constexpr char16_t kLauncher[] = u"C:\\inst\\QUORVANE\\Tessfold\\launcher";
 
-  RecoveryOnFakeTest() { files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "com.quorvane.tessfold.root=C:\\inst\n"); }
+  RecoveryOnFakeTest() {
+    files.addFile(u"C:\\app\\bin\\QuorvaneTessfold.ini", "com.quorvane.tessfold.root=C:\\inst\n");
+  }
 
   void recover() { Exec(run, std::vector<Text>{}).recoverMissingFiles(); }
   static Text recovery(const Text& relative) { return Text(kRecovery) + u"\\" + relative; }
@@ -227,7 +232,9 @@ class RecoveryOnFakeTest : public testkit::FakePlatformTest {
 // Records what the walk calls, in order.
 class RecordingVisitor final : public TreeVisitor {
  public:
-  void preVisitDirectory(const Path& folder) override { calls.push_back("folder " + encodeUtf8(folder.text())); }
+  void preVisitDirectory(const Path& folder) override {
+    calls.push_back("folder " + encodeUtf8(folder.text()));
+  }
   void visitFile(const Path& entry, const FileAttributes&) override {
     calls.push_back("entry " + encodeUtf8(entry.text()));
   }
@@ -302,7 +309,8 @@ struct WalkFailureCase {
   FakeOperation operation;
 };
 
-class RecoveryFailureTest : public RecoveryOnFakeTest, public ::testing::WithParamInterface<WalkFailureCase> {};
+class RecoveryFailureTest : public RecoveryOnFakeTest,
+                            public ::testing::WithParamInterface<WalkFailureCase> {};
 
 TEST_P(RecoveryFailureTest, EndsTheStartWithThePlatformsFailure) {
   files.addFile(recovery(u"sub\\f.txt"), "f");

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
-#include "platform_fixtures.h"
 #include "platform/platform.h"
+#include "platform_fixtures.h"
 
 namespace tessfold {
 namespace {
@@ -162,7 +161,8 @@ TEST_F(ReleaseDiscoveryTest, JunctionLoopEndsWithAFailureNamingWhereItStopped) {
     files.addJunction(u"C:\\rt\\vendor\\x64\\back", u"C:\\rt\\vendor");
     EXPECT_EQ(searchFailure(u"C:\\rt").message(),
               u"Could not detect jre release files in directory 'C:\\rt\\vendor\\x64\\back': "
-              u"it leads back to '" + c.ledBackTo + u"'!");
+              u"it leads back to '" +
+                  c.ledBackTo + u"'!");
     EXPECT_EQ(files.openListings(), 0);
     files.remove(u"C:\\rt\\vendor\\x64\\back");
   }

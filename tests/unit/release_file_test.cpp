@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform_fixtures.h"
 #include "exec/exec.h"
 #include "failure_of.h"
 #include "platform_fixtures.h"

@@ -61,8 +61,10 @@ TEST(Report, CauseSharingNothingHasNoFoldLine) {
 }
 
 TEST(Report, FrameTextFormsForUnknownSourceAndMissingLine) {
-  EXPECT_EQ(frameText({"tessfold.Exec", "build", "command_line.cpp", 12}), u"tessfold.Exec.build(command_line.cpp:12)");
-  EXPECT_EQ(frameText({"tessfold.Exec", "build", "command_line.cpp", 0}), u"tessfold.Exec.build(command_line.cpp)");
+  EXPECT_EQ(frameText({"tessfold.Exec", "build", "command_line.cpp", 12}),
+            u"tessfold.Exec.build(command_line.cpp:12)");
+  EXPECT_EQ(frameText({"tessfold.Exec", "build", "command_line.cpp", 0}),
+            u"tessfold.Exec.build(command_line.cpp)");
   EXPECT_EQ(frameText({"tessfold.Exec", "build", "", 0}), u"tessfold.Exec.build(Unknown Source)");
 }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "exec/version_order.h"
 #include "failure_of.h"
 #include "platform_fixtures.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "exec/exec.h"
 #include "exec/run_state.h"
 #include "platform_fixtures.h"
-#include "base/text.h"
 
 namespace tessfold {
 namespace {

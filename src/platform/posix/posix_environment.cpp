@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "platform/posix/posix_paths.h"
 #include "base/kept_bytes.h"
 #include "base/text.h"
+#include "platform/posix/posix_paths.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/failure.h"
-#include "platform/posix/posix_paths.h"
 #include "base/text.h"
+#include "platform/posix/posix_paths.h"
 
 namespace tessfold::posix {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/kept_bytes.h"
+#include "path/path.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_scoped_fd.h"
-#include "base/kept_bytes.h"
-#include "path/path.h"
 
 namespace tessfold::posix {
 namespace {

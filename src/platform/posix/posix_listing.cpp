@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "base/failure.h"
-#include "platform/posix/posix_file_errors.h"
 #include "base/kept_bytes.h"
 #include "base/text.h"
+#include "platform/posix/posix_file_errors.h"
 
 namespace tessfold::posix {
 

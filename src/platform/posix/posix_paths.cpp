@@ -27,7 +27,8 @@ std::optional<std::string> toPosixPath(const std::u16string& windowsPath) {
     return rest.empty() ? std::string(".") : hostForm(rest);
   }
   // No other drive and no UNC share exists on this host.
-  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) return std::nullopt;
+  if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1]))
+    return std::nullopt;
   // Rooted ("\dir") and relative texts: the working folder lies on drive Z:,
   // whose root is "/".
   return hostForm(windowsPath);

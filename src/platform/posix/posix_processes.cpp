@@ -10,21 +10,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <map>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/kept_bytes.h"
+#include "base/text.h"
 #include "platform/command_line_text.h"
 #include "platform/environment_block.h"
-#include "base/failure.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_scoped_fd.h"
-#include "base/kept_bytes.h"
-#include "base/text.h"
 
 namespace tessfold::posix {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "platform/win32/windows_api.h"
 #include "base/text.h"
+#include "platform/win32/windows_api.h"
 
 namespace tessfold::win32 {
 
@@ -33,7 +33,8 @@ std::vector<std::pair<Text, Text>> Win32Environment::all() {
     const std::u16string text = fromWide(entry, length);
     // Names such as "=C:" begin with "=": split at the first "=" after it.
     const std::size_t equals = text.find(u'=', 1);
-    if (equals != std::u16string::npos) variables.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+    if (equals != std::u16string::npos)
+      variables.emplace_back(text.substr(0, equals), text.substr(equals + 1));
     entry += length + 1;
   }
   FreeEnvironmentStringsW(block);

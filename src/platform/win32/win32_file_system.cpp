@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/text.h"
+#include "path/path.h"
 #include "platform/win32/win32_file_metadata.h"
 #include "platform/win32/win32_listing.h"
 #include "platform/win32/win32_reparse_data.h"
 #include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/windows_api.h"
-#include "base/text.h"
-#include "path/path.h"
 
 // After <windows.h>, which it needs.
 #include <winioctl.h>

@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "platform/win32/win32_file_metadata.h"
 #include "path/path.h"
+#include "platform/win32/win32_file_metadata.h"
 
 namespace tessfold::win32 {
 namespace {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "base/failure.h"
+#include "base/text.h"
 #include "platform/command_line_text.h"
 #include "platform/environment_block.h"
-#include "base/failure.h"
 #include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/windows_api.h"
-#include "base/text.h"
 
 namespace tessfold::win32 {
 namespace {
@@ -184,8 +184,8 @@ struct OwnStreams {
 DWORD creationFlags(const ChildStreams& streams, const OwnStreams& own) {
   DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW;
   const HANDLE ownErrorTarget = streams.errorMerged ? own.output : own.error;
-  const bool sharesOwnStream = streams.inputRead.get() == own.input || streams.output == own.output ||
-                               streams.error == ownErrorTarget;
+  const bool sharesOwnStream =
+      streams.inputRead.get() == own.input || streams.output == own.output || streams.error == ownErrorTarget;
   if (GetConsoleWindow() != nullptr && sharesOwnStream) {
     flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
   }

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_system.h"
 
 #include "platform/win32/windows_api.h"
+
 // ntsecapi.h needs the types of <windows.h> first.
 #include <ntsecapi.h>
 

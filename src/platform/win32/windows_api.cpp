@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "platform/long_path.h"
 #include "base/text.h"
+#include "platform/long_path.h"
 
 namespace tessfold::win32 {
 
