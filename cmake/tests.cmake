@@ -28,6 +28,10 @@ add_library(tessfold_testkit STATIC
   tests/support/program_run.cpp
   tests/support/temp_folder.cpp)
 target_link_libraries(tessfold_testkit PUBLIC tessfold_fakes tessfold_backend ${TESSFOLD_GTEST})
+if(WIN32)
+  # The tests set Wine's per-program DLL load order in the registry.
+  target_link_libraries(tessfold_testkit PUBLIC advapi32)
+endif()
 
 # One GoogleTest program per folder: the core's logic (tests/unit), the
 # backends against a real disk, real processes and Wine (tests/host), and the

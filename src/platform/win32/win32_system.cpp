@@ -2,8 +2,9 @@
 
 #include "platform/win32/windows_api.h"
 
-// ntsecapi.h needs the types of <windows.h> first.
-#include <ntsecapi.h>
+// bcrypt.h needs the types of <windows.h> first. Only its declarations are
+// used: the DLL itself is loaded at run time, below.
+#include <bcrypt.h>
 
 #include "base/failure.h"
 #include "base/text.h"
@@ -50,14 +51,25 @@ void Win32System::installCrashHandler() noexcept {
 }
 
 std::uint64_t Win32System::strongRandom() {
-  // RtlGenRandom, exported by advapi32.dll as SystemFunction036, rather than
-  // BCryptGenRandom: bcrypt.dll is not one of the system's KnownDLLs, so
-  // Windows would look for it in the launcher's own folder first and run
-  // whatever DLL of that name lies there. advapi32.dll is a KnownDLL, and
-  // Microsoft's "Dynamic-link library search order" has the system take a
-  // known DLL, and the DLLs it depends on, from its own copy.
+  // BCryptGenRandom of the system's own bcrypt.dll, loaded only when a random
+  // number is needed and only from System32. Neither bcrypt.dll nor
+  // cryptbase.dll (to which advapi32's RtlGenRandom forwards) is one of the
+  // system's KnownDLLs, so a static import of either would be looked for in
+  // the launcher's own folder first ("Dynamic-link library search order"),
+  // and a DLL of that name placed there would run inside the launcher. With
+  // LOAD_LIBRARY_SEARCH_SYSTEM32, Microsoft's LoadLibraryExW page has the
+  // system search System32 alone, for the DLL and for its dependencies.
+  static const auto generate = []() -> decltype(&BCryptGenRandom) {
+    const HMODULE bcrypt = LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (bcrypt == nullptr) return nullptr;
+    const FARPROC found = GetProcAddress(bcrypt, "BCryptGenRandom");
+    return reinterpret_cast<decltype(&BCryptGenRandom)>(reinterpret_cast<void*>(found));
+  }();
   std::uint64_t value = 0;
-  if (!RtlGenRandom(&value, sizeof value)) throw IoFailure(u"RtlGenRandom failed");
+  if (generate == nullptr || generate(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
+                                      BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+    throw IoFailure(u"BCryptGenRandom failed");
+  }
   return value;
 }
 
