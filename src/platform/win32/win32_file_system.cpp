@@ -180,8 +180,19 @@ std::string Win32FileSystem::readFile(const Text& path) {
   return content;
 }
 
+ScopedHandle openEmptied(const Text& path, DWORD share) {
+  // Opened as it is and then emptied, not created anew: Microsoft's
+  // CreateFileW page has CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL fail with
+  // access denied when the file exists and is hidden or system. (Wine
+  // accepts CREATE_ALWAYS there, so this shows on Windows alone.)
+  ScopedHandle file(CreateFileW(wide(systemPath(path)), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid() || !SetEndOfFile(file.get())) throwLastError(path);
+  return file;
+}
+
 void Win32FileSystem::writeFile(const Text& path, std::string_view bytes) {
-  const ScopedHandle file = openFile(path, GENERIC_WRITE, CREATE_ALWAYS);
+  const ScopedHandle file = openEmptied(path, kShareAll);
   writeAll(file.get(), bytes, path);
 }
 

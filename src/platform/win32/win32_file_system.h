@@ -1,8 +1,14 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "platform/win32/win32_scoped_handle.h"
 
 namespace tessfold::win32 {
+
+/// Opens the file for writing, sharing it as `share` says: created when
+/// missing, emptied when present, an existing file keeping its attributes.
+/// An I/O failure naming `path` otherwise.
+ScopedHandle openEmptied(const Text& path, DWORD share);
 
 class Win32FileSystem final : public FileSystem {
  public:

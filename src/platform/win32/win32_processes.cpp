@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "base/text.h"
 #include "platform/command_line_text.h"
 #include "platform/environment_block.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/windows_api.h"
 
@@ -26,55 +26,25 @@ IoFailure systemFailure(const char16_t* call, DWORD error) {
   return IoFailure(call + (u" error=" + decimalUnsigned(error)) + u", " + text);
 }
 
-// With inheritance on, CreateProcessW hands the child every inheritable
-// handle: for the call, exactly the child's three standard handles are made
-// inheritable and the launcher's own are not, and each handle touched gets
-// its former state back afterwards.
-class InheritanceForTheCall {
- public:
-  InheritanceForTheCall() = default;
-  InheritanceForTheCall(const InheritanceForTheCall&) = delete;
-  InheritanceForTheCall& operator=(const InheritanceForTheCall&) = delete;
-  ~InheritanceForTheCall() {
-    for (const Former& former : formers_) {
-      SetHandleInformation(former.handle, HANDLE_FLAG_INHERIT, former.flag);
-    }
-  }
-
-  void set(HANDLE handle, bool inherit) {
-    if (!isHandle(handle)) return;
-    const bool known = std::any_of(formers_.begin(), formers_.end(),
-                                   [handle](const Former& former) { return former.handle == handle; });
-    if (!known) {
-      DWORD flags = 0;
-      if (!GetHandleInformation(handle, &flags)) return;
-      formers_.push_back({handle, flags & HANDLE_FLAG_INHERIT});
-    }
-    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, inherit ? HANDLE_FLAG_INHERIT : 0);
-  }
-
- private:
-  struct Former {
-    HANDLE handle;
-    DWORD flag;
-  };
-  std::vector<Former> formers_;
-};
-
 // The list of the only handles that the child inherits: with inheritance on,
 // CreateProcessW would otherwise hand it every inheritable handle of the
 // launcher, also those that the launcher's own parent let it inherit (the
 // write end of a pipe that a build tool waits on, say), and the application
 // would hold them for as long as it runs. The list names each handle once, and
 // only handles that exist: a null, invalid or repeated entry can make the
-// start fail.
+// start fail. Each handle in it must be inheritable when the child is
+// created, so for as long as the list lives its handles are made inheritable;
+// each then gets its former state back, and the launcher's own standard
+// handles among them keep theirs.
 class ChildHandleList {
  public:
   explicit ChildHandleList(std::initializer_list<HANDLE> handles) {
     for (HANDLE handle : handles) {
       DWORD flags = 0;
       if (!isHandle(handle) || !GetHandleInformation(handle, &flags)) continue;
-      if (std::find(handles_.begin(), handles_.end(), handle) == handles_.end()) handles_.push_back(handle);
+      if (std::find(handles_.begin(), handles_.end(), handle) != handles_.end()) continue;
+      handles_.push_back(handle);
+      formerFlags_.push_back(flags & HANDLE_FLAG_INHERIT);
     }
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -88,15 +58,24 @@ class ChildHandleList {
                                    handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
       throw systemFailure(u"UpdateProcThreadAttribute", GetLastError());
     }
+    // Last, once nothing can fail any more: the destructor gives the states back.
+    for (HANDLE handle : handles_) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  ChildHandleList(const ChildHandleList&) = delete;
+  ChildHandleList& operator=(const ChildHandleList&) = delete;
+  ~ChildHandleList() {
+    list_.reset();
+    for (std::size_t i = 0; i < handles_.size(); ++i) {
+      SetHandleInformation(handles_[i], HANDLE_FLAG_INHERIT, formerFlags_[i]);
+    }
   }
 
   LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_.get(); }
 
  private:
-  // Declared in this order so that the list is deleted before the handles
-  // and the storage it points into are freed.
   std::vector<HANDLE> handles_;
-  std::vector<char> storage_;
+  std::vector<DWORD> formerFlags_;  // each handle's HANDLE_FLAG_INHERIT before the list
+  std::vector<char> storage_;       // where the attribute list lives
   ScopedAttributeList list_;
 };
 
@@ -155,17 +134,7 @@ ChildStreams openChildStreams(const std::optional<Text>& outputFile) {
     streams.error = GetStdHandle(STD_ERROR_HANDLE);
     return streams;
   }
-  // Opened as it is and then emptied, not created anew: Microsoft's
-  // CreateFileW page has CREATE_ALWAYS with FILE_ATTRIBUTE_NORMAL fail with
-  // access denied when the file exists and is hidden or system. Its
-  // attributes stay. (Wine accepts CREATE_ALWAYS there, so this shows on
-  // Windows alone.)
-  streams.outputFile.reset(CreateFileW(wide(systemPath(*outputFile)), GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!streams.outputFile.valid() || !SetEndOfFile(streams.outputFile.get())) {
-    throwIoFailure(GetLastError(), *outputFile);
-  }
+  streams.outputFile = openEmptied(*outputFile, FILE_SHARE_READ | FILE_SHARE_WRITE);
   streams.output = streams.outputFile.get();
   streams.error = streams.outputFile.get();
   streams.errorMerged = true;
@@ -195,8 +164,7 @@ DWORD creationFlags(const ChildStreams& streams, const OwnStreams& own) {
 // Creates the process with the child's three handles, and no other, to
 // inherit; answers its process handle. The thread handle is closed at once.
 ScopedHandle createProcess(const std::u16string& commandLine, std::u16string& environmentBlock,
-                           const Text& workingFolder, const ChildStreams& streams, const OwnStreams& own,
-                           DWORD flags) {
+                           const Text& workingFolder, const ChildStreams& streams, DWORD flags) {
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -209,15 +177,6 @@ ScopedHandle createProcess(const std::u16string& commandLine, std::u16string& en
   PROCESS_INFORMATION created{};
   DWORD failure = ERROR_SUCCESS;
   {
-    const HANDLE mine[] = {streams.inputRead.get(), streams.output, streams.error};
-    InheritanceForTheCall inheritance;
-    for (HANDLE ownHandle : {own.input, own.output, own.error}) {
-      if (std::find(std::begin(mine), std::end(mine), ownHandle) == std::end(mine)) {
-        inheritance.set(ownHandle, false);
-      }
-    }
-    for (HANDLE handle : mine) inheritance.set(handle, true);
-    // Each handle in the list must be inheritable as the child is created.
     const ChildHandleList inherited{streams.inputRead.get(), streams.output, streams.error};
     startup.lpAttributeList = inherited.get();
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags | EXTENDED_STARTUPINFO_PRESENT,
@@ -244,7 +203,7 @@ std::unique_ptr<Child> Win32Processes::start(const ChildDescription& description
   ChildStreams streams = openChildStreams(description.outputFile);
   const OwnStreams own;
   ScopedHandle process =
-      createProcess(commandLine, block, description.workingFolder, streams, own, creationFlags(streams, own));
+      createProcess(commandLine, block, description.workingFolder, streams, creationFlags(streams, own));
   return std::make_unique<Win32Child>(std::move(process), std::move(streams.inputWrite));
 }
 
