@@ -34,21 +34,16 @@ bool isReleaseFile(FileSystem& files, const Path& file) {
 }
 
 // A folder by its own attributes: a symbolic link to a folder is not entered,
-// a junction is. Any I/O failure means no folder.
-bool isFolderNotSymlink(FileSystem& files, const Path& entry) {
+// a junction is. Answers the attributes of a folder to enter, nothing for
+// anything else; any I/O failure means no folder.
+std::optional<FileAttributes> folderToEnter(FileSystem& files, const Path& entry) {
   const std::optional<FileAttributes> attributes = files.tryAttributes(entry.text(), false);
-  return attributes && attributes->isDirectoryNotSymbolicLink();
+  if (!attributes || !attributes->isDirectoryNotSymbolicLink()) return std::nullopt;
+  return attributes;
 }
 
 Text cannotDetect(const Path& folder) {
   return u"Could not detect jre release files in directory '" + folder.text() + u"'";
-}
-
-// A folder entered through a reparse point (a junction): only such a folder
-// can be one that the walk is already inside. Any I/O failure means no.
-bool isReparsePoint(FileSystem& files, const Path& folder) {
-  const std::optional<FileAttributes> attributes = files.tryAttributes(folder.text(), false);
-  return attributes && attributes->isReparsePoint();
 }
 
 // Nothing when the identity cannot be read: the listing then reports a
@@ -74,29 +69,32 @@ void refuseLoop(const Walk& walk, const Path& folder) {
 // Junctions can lead back to a folder on the current path, and trees can be
 // deep enough to exhaust the stack: either ends the walk with a failure
 // naming the folder where it stopped, before that folder is listed.
-// Identities are compared only for a folder entered through a reparse point,
-// because they are not unique on every volume: a plain subfolder is a new
-// folder whatever its identity says. Microsoft's BY_HANDLE_FILE_INFORMATION
+// Identities are compared only for a folder entered through a reparse point
+// (a junction), the only kind that can lead back, because they are not unique
+// on every volume: a plain subfolder is a new folder whatever its identity
+// says. Microsoft's BY_HANDLE_FILE_INFORMATION
 // page has the 64-bit file index not unique on ReFS, whose ids have 128 bits,
 // and network and user-mode file systems may report 0 for every file; Wine
 // gives unique ids everywhere, so the fake file system shows this.
-void checkWayDown(Walk& walk, const Path& folder) {
+void checkWayDown(Walk& walk, const Path& folder, bool throughReparsePoint) {
   if (walk.path.size() > kMaxDepth) {
     throw StateFailure(cannotDetect(folder) + u": it lies more than " +
                        decimal(static_cast<long long>(kMaxDepth)) + u" levels deep!");
   }
-  if (!walk.path.empty() && isReparsePoint(walk.files, folder)) refuseLoop(walk, folder);
+  if (throughReparsePoint) refuseLoop(walk, folder);
   walk.path.push_back(&folder);
 }
 
-void search(Walk& walk, const Path& folder) {
+// `throughReparsePoint`: the folder is an entry whose own attributes show a
+// reparse point (the searched folder itself is never checked).
+void search(Walk& walk, const Path& folder, bool throughReparsePoint) {
   TESSFOLD_FRAME(kExecType, "detectJavaReleases");
   Path release = folder.resolve(u"release");
   if (isReleaseFile(walk.files, release)) {
     walk.found.push_back(std::move(release));
     return;
   }
-  checkWayDown(walk, folder);
+  checkWayDown(walk, folder, throughReparsePoint);
   std::unique_ptr<Listing> listing;
   try {
     listing = walk.files.openListing(folder.text());
@@ -108,7 +106,9 @@ void search(Walk& walk, const Path& folder) {
     // entry whose attributes cannot be read.
     if (!Path::isPlainName(*name)) continue;
     const Path entry = folder.resolveName(*name);
-    if (isFolderNotSymlink(walk.files, entry)) search(walk, entry);
+    if (const std::optional<FileAttributes> attributes = folderToEnter(walk.files, entry)) {
+      search(walk, entry, attributes->isReparsePoint());
+    }
   }
   walk.path.pop_back();
 }
@@ -118,7 +118,7 @@ void search(Walk& walk, const Path& folder) {
 std::vector<Path> Exec::detectJavaReleases(const Path& folder) {
   std::vector<Path> found;
   Walk walk{run_.platform.files, found, {}};
-  search(walk, folder);
+  search(walk, folder, false);
   return found;
 }
 
