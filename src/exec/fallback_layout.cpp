@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "exec/exec.h"
-#include "exec/listing_entries.h"
+#include "exec/file_tree_walk.h"
 
 namespace tessfold {
 namespace {

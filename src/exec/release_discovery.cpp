@@ -8,7 +8,7 @@
 
 #include "base/text.h"
 #include "exec/exec.h"
-#include "exec/listing_entries.h"
+#include "exec/file_tree_walk.h"
 
 namespace tessfold {
 namespace {

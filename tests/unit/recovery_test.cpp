@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "exec/exec.h"
-#include "exec/recovery_walk.h"
+#include "exec/file_tree_walk.h"
 #include "exec/run_state.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"

@@ -1,13 +1,19 @@
-// Puts back what is missing from the launcher folder, one entry of the
-// recovery tree at a time; never replaces or changes anything that exists.
+// Recovery of missing files: the recovery folder beside the executable is
+// mirrored into the launcher folder wherever something is missing. Nothing
+// that exists is ever replaced or changed. `Exec::recoverMissingFiles` walks
+// the recovery tree with a RecoveryVisitor.
 #pragma once
 
+#include <utility>
+
 #include "exec/exec.h"
-#include "exec/recovery_walk.h"
+#include "exec/file_tree_walk.h"
 #include "path/path.h"
 
 namespace tessfold {
 
+/// Puts back what is missing from the launcher folder, one entry of the
+/// recovery tree at a time.
 class RecoveryVisitor final : public TreeVisitor {
  public:
   /// One visitor per recovery: the file system it copies on, the folder

@@ -1,4 +1,4 @@
-#include "exec/recovery_walk.h"
+#include "exec/file_tree_walk.h"
 
 #include <memory>
 #include <optional>
@@ -46,6 +46,14 @@ void enter(FileSystem& files, const Path& folder, const FileAttributes& attribut
 }
 
 }  // namespace
+
+std::optional<Text> nextEntry(Listing& listing) {
+  try {
+    return listing.next();
+  } catch (const IoFailure& failure) {
+    throw UncheckedIoFailure(failure.headline(), failure);
+  }
+}
 
 void walkFileTree(FileSystem& files, const Path& start, TreeVisitor& visitor) {
   TESSFOLD_FRAME(kWalkerType, "walk");

@@ -1,12 +1,22 @@
-// The walk of the recovery tree: folders before their entries, entries in the
-// platform's listing order, links not followed (a junction is a folder and is
-// walked into, a symbolic link is an entry like a file).
+// Walking folders: reading one listing's entries for the runtime search's own
+// walks, and the whole-tree walk that recovery is driven by (folders before
+// their entries, entries in the platform's listing order, links not followed:
+// a junction is a folder and is walked into, a symbolic link is an entry like
+// a file).
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "path/path.h"
 #include "platform/file_system.h"
 
 namespace tessfold {
+
+/// The listing's next entry name, or nothing at the end. An I/O failure while
+/// reading is rethrown as an UncheckedIoFailure with it as the cause, so that
+/// callers which wrap I/O failures of opening a folder let it pass unchanged.
+std::optional<Text> nextEntry(Listing& listing);
 
 /// What the walk calls for each entry.
 class TreeVisitor {
