@@ -272,6 +272,22 @@ TEST_F(RecoveryOnFakeTest, JunctionIsWalkedIntoAndItsFilesRestored) {
   EXPECT_EQ(files.content(launcher(u"again\\lib\\s.jar")), "s");
 }
 
+// A volume that reports no file ids gives every folder the same identity: a
+// plain subfolder is still a new folder, since only a reparse point can lead
+// back, so the whole tree is restored.
+TEST_F(RecoveryOnFakeTest, NestedFoldersAreRestoredWhereEveryIdentityIsZero) {
+  files.setIdentitiesZero(true);
+  files.addFile(recovery(u"config\\launch4j.ini"), "ini");
+  files.addFile(recovery(u"lib\\deep\\deeper\\a.jar"), "a");
+  files.addFolder(recovery(u"lib\\empty"));
+  recover();
+  EXPECT_EQ(files.content(launcher(u"config\\launch4j.ini")), "ini");
+  EXPECT_EQ(files.content(launcher(u"lib\\deep\\deeper\\a.jar")), "a");
+  EXPECT_EQ(files.names(launcher(u"lib\\empty")), std::vector<Text>{});
+  EXPECT_TRUE(files.exists(launcher(u"lib\\empty")));
+  EXPECT_EQ(files.openListings(), 0);
+}
+
 TEST_F(RecoveryOnFakeTest, SymbolicLinkToAFolderGivesAnEmptyFolder) {
   files.addFile(u"C:\\shared\\s.txt", "s");
   files.addSymlink(recovery(u"linked"), u"C:\\shared", true);
