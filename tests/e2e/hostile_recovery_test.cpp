@@ -163,6 +163,91 @@ TEST(HostileRecovery, SpecialFileInTheRecoveryTreeEndsTheStartAtOnce) {
   }
 }
 
+// Only a missing target is copied, so an entry that cannot be read is never
+// opened while its target exists. A dangling link at the target leads
+// nowhere and so is missing: the copy is tried, and the entry that cannot be
+// read ends the start.
+TEST(HostileRecovery, EntryThatCannotBeReadMattersOnlyWhenItsTargetIsMissing) {
+  if (kWindows) GTEST_SKIP() << "Wine makes no links and no named pipes";
+  enum class Kind { File, NamedPipe, DanglingLink };
+  const struct {
+    const char* name;
+    Kind entry;   // app/recovery/lib/entry
+    Kind target;  // its target in the launcher folder
+    int code;
+  } cases[] = {
+      {"dangling link, target a file", Kind::DanglingLink, Kind::File, 9},
+      {"named pipe, target a file", Kind::NamedPipe, Kind::File, 9},
+      {"dangling link, target a dangling link", Kind::DanglingLink, Kind::DanglingLink, 998},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation installation;
+    layOutRunnableInstallation(installation);
+    installation.write("app/recovery/lib/shipped.bin", randomBytes(2000, 1));
+    const std::string launcher(kLauncherFolder);
+    const auto make = [&](Kind kind, const std::string& place) {
+      const fs::path path = installation.path(place);
+      fs::create_directories(path.parent_path());
+      if (kind == Kind::File) installation.write(place, "the user's own");
+      if (kind == Kind::NamedPipe) makeNamedPipe(path);
+      if (kind == Kind::DanglingLink) fs::create_symlink(installation.path("nowhere"), path);
+    };
+    make(c.entry, "app/recovery/lib/entry");
+    make(c.target, launcher + "/lib/entry");
+
+    const WatchedStart start = startWatched(installation);
+    if (c.code == 9) {
+      EXPECT_TRUE(endedWith(start.result, 9));
+    } else {
+      EXPECT_TRUE(endedWith(
+          start.result, 998,
+          "NoSuchFileFailure: " + encodeUtf8(installation.text("app/recovery/lib/entry")) + "\r\n"));
+    }
+    EXPECT_LT(start.result.elapsed, kAtOnce);
+    EXPECT_EQ(start.changes, "");
+    // Which of the two came first depends on the listing's order.
+    const std::set<std::string> names = namesBelow(installation.path(launcher));
+    EXPECT_TRUE(names.count("lib/entry"));
+    for (const std::string& name : names) {
+      EXPECT_TRUE(name == "config" || name == "config/launch4j.ini" || name == "lib" || name == "lib/entry" ||
+                  name == "lib/shipped.bin")
+          << name;
+    }
+  }
+}
+
+// A recovery folder that is a symbolic link is no folder: it is the only
+// entry, copied as what it leads to, and a link to a folder gives the
+// launcher folder alone, empty, when it is missing. Nothing of the linked
+// tree is restored, so a start without its launch4j.ini fails.
+TEST(HostileRecovery, RecoveryThatIsALinkToAFolderRestoresNothingOfItsTree) {
+  if (kWindows) GTEST_SKIP() << "Wine makes no links";
+  for (const bool launcherFolderThere : {true, false}) {
+    SCOPED_TRACE(launcherFolderThere ? "launcher folder there" : "launcher folder missing");
+    Installation installation;
+    layOutRunnableInstallation(installation);
+    installation.write("shared/quorvane-tessfold.jar", randomBytes(3000, 1));
+    installation.write("shared/config/launch4j.ini", std::string(kFittingLauncherLines));
+    installation.write("shared/lib/a.jar", randomBytes(300, 2));
+    fs::remove(installation.path("app/recovery"));
+    fs::create_directory_symlink(installation.path("shared"), installation.path("app/recovery"));
+    const fs::path launcher = installation.path(kLauncherFolder);
+    if (!launcherFolderThere) fs::remove_all(launcher);
+
+    const WatchedStart start = startWatched(installation);
+    if (launcherFolderThere) {
+      EXPECT_TRUE(endedWith(start.result, 9));
+      EXPECT_EQ(namesBelow(launcher), (std::set<std::string>{"config", "config/launch4j.ini"}));
+    } else {
+      EXPECT_TRUE(endedWith(start.result, 998, "StateFailure: Could not load ini file 'launch4j.ini'!\r\n"));
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(launcher)));
+      EXPECT_TRUE(fs::is_empty(launcher));
+    }
+    EXPECT_EQ(start.changes, "");
+  }
+}
+
 /// The change lines left when those that say a deleted entry (given by its
 /// path below the recovery folder) is gone are taken out.
 std::string changesBesides(const std::string& changes, const std::set<std::string>& deleted) {
