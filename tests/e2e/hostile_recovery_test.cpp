@@ -184,7 +184,8 @@ TEST(HostileRecovery, EntryThatCannotBeReadMattersOnlyWhenItsTargetIsMissing) {
     SCOPED_TRACE(c.name);
     Installation installation;
     layOutRunnableInstallation(installation);
-    installation.write("app/recovery/lib/shipped.bin", randomBytes(2000, 1));
+    const std::string shipped = randomBytes(2000, 1);
+    installation.write("app/recovery/lib/shipped.bin", shipped);
     const std::string launcher(kLauncherFolder);
     const auto make = [&](Kind kind, const std::string& place) {
       const fs::path path = installation.path(place);
@@ -197,22 +198,22 @@ TEST(HostileRecovery, EntryThatCannotBeReadMattersOnlyWhenItsTargetIsMissing) {
     make(c.target, launcher + "/lib/entry");
 
     const WatchedStart start = startWatched(installation);
+    EXPECT_LT(start.result.elapsed, kAtOnce);
+    EXPECT_EQ(start.changes, "");
+    const std::set<std::string> all = {"config", "config/launch4j.ini", "lib", "lib/entry",
+                                       "lib/shipped.bin"};
+    const std::set<std::string> names = namesBelow(installation.path(launcher));
     if (c.code == 9) {
       EXPECT_TRUE(endedWith(start.result, 9));
+      // The walk went on past the entry.
+      EXPECT_EQ(names, all);
+      EXPECT_EQ(installation.folder().read(launcher + "/lib/shipped.bin"), shipped);
     } else {
       EXPECT_TRUE(endedWith(
           start.result, 998,
           "NoSuchFileFailure: " + encodeUtf8(installation.text("app/recovery/lib/entry")) + "\r\n"));
-    }
-    EXPECT_LT(start.result.elapsed, kAtOnce);
-    EXPECT_EQ(start.changes, "");
-    // Which of the two came first depends on the listing's order.
-    const std::set<std::string> names = namesBelow(installation.path(launcher));
-    EXPECT_TRUE(names.count("lib/entry"));
-    for (const std::string& name : names) {
-      EXPECT_TRUE(name == "config" || name == "config/launch4j.ini" || name == "lib" || name == "lib/entry" ||
-                  name == "lib/shipped.bin")
-          << name;
+      // Whether the other file came first depends on the listing's order.
+      EXPECT_TRUE(std::includes(all.begin(), all.end(), names.begin(), names.end()));
     }
   }
 }
