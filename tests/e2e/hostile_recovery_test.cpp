@@ -1,5 +1,6 @@
 // Recovery of missing files where the recovery tree fights back: read-only
-// files and folders, and files that vanish while the launcher walks the tree.
+// files and folders, links and entries that cannot be read, and files that
+// vanish while the launcher walks the tree.
 // Whatever the outcome, no temporary or partial file stays in the launcher
 // folder, and whatever was restored equals its source.
 #include <gtest/gtest.h>
