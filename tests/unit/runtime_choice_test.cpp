@@ -42,6 +42,8 @@ TEST(VersionOrder, ComparesDigitRunsAsNumbersAndTheRestAsText) {
       {u"17.0.9b", u"17.0.9a", 1},
       {u"17.0.9ab", u"17.0.9a", 1},         // a text run that goes on is greater
       {u"openj9-0.43.0", u"17.0.10+7", 1},  // a letter above a digit
+      {u"17.0.e", u"17.0.10", 1},           // ".e" against ".": the "." joins the letter's run
+      {u"e", u"10", 1},                     // a letter run against a longer digit run: by code unit
       {u"1\u0663", u"19", -1},              // only ASCII digits are numbers
       {u"\xFF41", u"z", 1},                 // UTF-16 units, not ASCII case
   };
