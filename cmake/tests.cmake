@@ -104,6 +104,7 @@ tessfold_test_program(host_tests
   tests/host/host_environment_test.cpp
   tests/host/host_file_system_test.cpp
   tests/host/posix_scoped_fd_test.cpp
+  tests/host/posix_writes_never_wait_test.cpp
   tests/host/processes_test.cpp
   tests/host/win32_file_system_test.cpp
   tests/host/win32_scoped_handle_test.cpp)
