@@ -111,6 +111,7 @@ tessfold_test_program(host_tests
 tessfold_test_program(e2e_tests
   tests/e2e/exit_log_recovery_test.cpp
   tests/e2e/hostile_line_files_test.cpp
+  tests/e2e/hostile_log_file_test.cpp
   tests/e2e/hostile_names_test.cpp
   tests/e2e/hostile_recovery_test.cpp
   tests/e2e/hostile_start.cpp
