@@ -104,12 +104,14 @@ tessfold_test_program(host_tests
   tests/host/host_environment_test.cpp
   tests/host/host_file_system_test.cpp
   tests/host/posix_scoped_fd_test.cpp
+  tests/host/posix_writes_never_wait_test.cpp
   tests/host/processes_test.cpp
   tests/host/win32_file_system_test.cpp
   tests/host/win32_scoped_handle_test.cpp)
 tessfold_test_program(e2e_tests
   tests/e2e/exit_log_recovery_test.cpp
   tests/e2e/hostile_line_files_test.cpp
+  tests/e2e/hostile_log_file_test.cpp
   tests/e2e/hostile_names_test.cpp
   tests/e2e/hostile_recovery_test.cpp
   tests/e2e/hostile_start.cpp

@@ -31,10 +31,11 @@ std::optional<Path> linkedFolder(FileSystem& files, const Path& folder) {
 const Path& Exec::getExecDir() {
   TESSFOLD_FRAME(kExecType, "getExecDir");
   if (execDir_) return *execDir_;
-  const std::optional<Text> location = environment().ownExecutablePath();
-  if (!location) throw MissingValueFailure();
   Path executable;
   try {
+    // The host's own path may already have no Windows form.
+    const std::optional<Text> location = environment().ownExecutablePath();
+    if (!location) throw MissingValueFailure();
     executable = Path::parse(*location);
   } catch (const PathSyntaxFailure& failure) {
     throw StateFailure(u"Could not detect executable directory!", failure);

@@ -26,22 +26,25 @@ const Text* entry(const RuntimeRelease& release, const Text& key) {
 
 bool isDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
-// A release file writes its version without the zero components at the end of
-// its number ("21" for 21.0.0): put them back, so that a first release meets
-// the prefix of its updates. The number is the leading run of digit groups
-// joined by "."; whatever follows it ("-ea") stays behind it.
-Text withZeroComponents(const Text& version) {
+// A first release writes its version without the zero components at the end
+// of its number ("21" for 21.0.0, "21-ea" for 21.0.0-ea): one or two groups
+// of digits, ending the text or followed by anything but a digit or ".".
+// Answers its version with those components put back, so that it meets the
+// prefix of its updates; nothing for any other version, which is tested as
+// written ("21.ea" and "17.x.5" are no first releases).
+std::optional<Text> paddedFirstRelease(const Text& version) {
   std::size_t end = 0;
-  int components = 0;
+  int groups = 0;
   while (end < version.size() && isDigit(version[end])) {
     while (end < version.size() && isDigit(version[end])) ++end;
-    ++components;
+    ++groups;
     if (end + 1 < version.size() && version[end] == u'.' && isDigit(version[end + 1])) ++end;
   }
-  if (components == 0 || components >= 3) return version;
-  Text restored = version.substr(0, end);
-  for (; components < 3; ++components) restored += u".0";
-  return restored + version.substr(end);
+  if (groups == 0 || groups > 2) return std::nullopt;
+  if (end < version.size() && version[end] == u'.') return std::nullopt;
+  Text padded = version.substr(0, end);
+  for (; groups < 3; ++groups) padded += u".0";
+  return padded + version.substr(end);
 }
 
 // The use of an absent value.
@@ -71,7 +74,10 @@ Text getJavaMainVersion(const std::optional<Text>& version) {
 
 bool hasMainVersion(const RuntimeRelease& release, const Text& prefix) {
   const Text* version = entry(release, kJavaVersion);
-  return version != nullptr && startsWith(withZeroComponents(*version), prefix);
+  if (version == nullptr) return false;
+  if (startsWith(*version, prefix)) return true;
+  const std::optional<Text> padded = paddedFirstRelease(*version);
+  return padded && startsWith(*padded, prefix);
 }
 
 bool prefer(const RuntimeRelease& release, const Text& key, const Text& wanted) {

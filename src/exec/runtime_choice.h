@@ -28,10 +28,11 @@ Text getVmArch(const std::optional<Text>& version);
 /// absent property is a MissingValueFailure.
 Text getJavaMainVersion(const std::optional<Text>& version);
 
-/// The version test: whether the runtime's JAVA_VERSION, with the zero
-/// components that release files leave off restored ("21" and "21.0" read as
-/// "21.0.0"), begins with `prefix`. A runtime without JAVA_VERSION never
-/// passes, even the empty prefix.
+/// The version test: whether the runtime's JAVA_VERSION begins with
+/// `prefix`, or is a first release whose version with its zero components
+/// restored does ("21", "21.0", "21-ea" and "21+35" read as "21.0.0",
+/// "21.0.0", "21.0.0-ea" and "21.0.0+35"). A runtime without JAVA_VERSION
+/// never passes, even the empty prefix.
 bool hasMainVersion(const RuntimeRelease& release, const Text& prefix);
 
 /// Whether a runtime passes on one entry: it has no such entry, or the entry

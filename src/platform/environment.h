@@ -20,7 +20,8 @@ class Environment {
   /// Every variable, names as stored (those beginning with "=" included).
   virtual std::vector<std::pair<Text, Text>> all() = 0;
 
-  /// The process's current folder as a Windows path text.
+  /// The process's current folder as a Windows path text; an IoFailure when
+  /// it cannot be read or has no Windows path.
   virtual Text workingFolder() = 0;
   /// The current folder of another drive (the full path of "D:." as the
   /// platform resolves it); nothing when the platform cannot tell the drive's
@@ -28,7 +29,8 @@ class Environment {
   virtual std::optional<Text> driveCurrentFolder(char16_t driveLetter) = 0;
 
   /// The full path of the running executable as a Windows path text; nothing
-  /// when the platform reports none or it fills the whole 260-unit buffer.
+  /// when the platform reports none or it fills the whole 260-unit buffer. A
+  /// PathSyntaxFailure when the host's path has no Windows form.
   virtual std::optional<Text> ownExecutablePath() = 0;
 };
 

@@ -306,6 +306,61 @@ TEST(HostileNames, BytesThatAreNotUtf8ReachTheApplicationUnchanged) {
   EXPECT_EQ(fs::file_size(logs.front()), 0u);
 }
 
+// A "\\" inside a host name is no separator, and no Windows path can hold
+// it: a launcher in the folder a\\b must not take a/b for its own folder,
+// with another installation's settings and recovery folder.
+TEST(HostileNames, LauncherInAFolderWhoseNameHoldsABackslashFailsAndTouchesNothing) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  const std::string name = programFileName("QuorvaneTessfold");
+  placeLauncher(installation, installation.path("a/b"),
+                "com.quorvane.tessfold.root=" + utf8Text(installation, "other") +
+                    "\r\ncom.quorvane.tessfold.java.dir=" + utf8Text(installation, "rt") + "\r\n");
+  installation.write("a/b/recovery/shipped.txt", "another installation's file");
+  fs::create_directories(installation.path("a\\b"));
+  fs::copy_file(installation.appDir() / name, installation.path("a\\b") / name);
+  const std::vector<std::string> before = namesBelow(installation.path("a/b"));
+
+  const WatchedStart start = startWatchedAt(installation, installation.path("a\\b") / name);
+  EXPECT_TRUE(endedWith(start.result, 998, "StateFailure: Could not detect executable directory!\r\n"));
+  const std::string program = installation.path("a\\b").string() + "/" + name;
+  EXPECT_NE(start.result.standardError.find("Caused by: PathSyntaxFailure: Illegal char <\\> at index " +
+                                            std::to_string(program.find('\\')) + ": " + program + "\r\n"),
+            std::string::npos)
+      << start.result.standardError;
+  EXPECT_EQ(start.changes, "");
+  EXPECT_EQ(namesBelow(installation.path("a/b")), before);
+  EXPECT_FALSE(fs::exists(installation.path("other")));
+  EXPECT_FALSE(fs::exists(installation.path("record.txt")));
+}
+
+// The same for the working folder, which the launcher reads to complete a
+// relative TEMP when the log folder cannot be made: c\\d is not c/d.
+TEST(HostileNames, WorkingFolderWhoseNameHoldsABackslashCannotBeRead) {
+  Installation installation;
+  layOutRunnableInstallation(installation);
+  installation.writeSettings(
+      "com.quorvane.tessfold.root=..\\inst\r\ncom.quorvane.tessfold.java.dir=..\\rt\r\n"
+      "com.quorvane.tessfold.log.level=\r\n");
+  installation.write("local/QUORVANE", "a file where the log folder's parent belongs");
+  installation.setVariable(u"TEMP", u"logs");
+  installation.folder().mkdir("c/d/logs");
+  installation.folder().mkdir("c\\d");
+  ProgramRun run;
+  run.program = installation.appDir() / programFileName("QuorvaneTessfold");
+  run.environment = installation.environment;
+  run.workingFolder = installation.path("c\\d");
+  run.timeout = kHostileBound;
+
+  const WatchedStart start = startWatched(installation, run);
+  EXPECT_TRUE(
+      endedWith(start.result, 998,
+                "IoFailure: " + installation.path("c\\d").string() + ": the folder has no Windows path\r\n"));
+  EXPECT_EQ(start.changes, "");
+  EXPECT_TRUE(fs::is_empty(installation.path("c/d/logs")));
+  EXPECT_FALSE(fs::exists(installation.path("record.txt")));
+}
+
 TEST(HostileNames, RuntimeHomeWithALatin1NameIsFoundAndStarted) {
   Installation installation;
   layOutRunnableInstallation(installation);

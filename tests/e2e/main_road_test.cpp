@@ -162,6 +162,33 @@ TEST_F(MainRoad, LoggingSendsTheChildsOutputToLauncherLog) {
   EXPECT_LT(at("out2"), at("err2"));
 }
 
+#ifndef _WIN32
+// Windows keeps the current folder of each drive in variables such as "=C:";
+// the launcher's copy of its environment keeps such names as they are.
+TEST_F(MainRoad, VariablesWhoseNamesBeginWithEqualsReachTheChildUnchanged) {
+  installation.setVariable(u"=A", u"1");
+  installation.setVariable(u"=B", u"2");
+  const ProgramResult result = installation.run();
+  ASSERT_EQ(result.exitCode, 9) << result.standardError;
+  const ChildRecord child = received();
+  ASSERT_TRUE(child.complete);
+  EXPECT_EQ(child.variable(u"=A"), u"1");
+  EXPECT_EQ(child.variable(u"=B"), u"2");
+}
+
+// Drive letters compare without regard to case: "z:/..." is the host's root too.
+TEST_F(MainRoad, LowerCaseDriveZInTheSettingsIsTheHostsRoot) {
+  installation.writeSettings("com.quorvane.tessfold.root=z:" + installation.path("inst").string() +
+                             "\r\ncom.quorvane.tessfold.java.dir=z:" + installation.path("rt").string() +
+                             "\r\n");
+  const ProgramResult result = installation.run();
+  ASSERT_EQ(result.exitCode, 9) << result.standardError;
+  const ChildRecord child = received();
+  ASSERT_TRUE(child.complete);
+  EXPECT_EQ(child.variable(u"JAVA_HOME"), u"z" + home().substr(1));
+}
+#endif
+
 TEST_F(MainRoad, ProgramThatCannotStartEndsWith998NamingIt) {
   fs::remove(installation.path("rt/jdk-17/bin/javaw.exe"));
   const ProgramResult result = installation.run();

@@ -87,6 +87,24 @@ TEST(RuntimeSearch, StartsTheFirstReleaseOfTheWantedVersion) {
   EXPECT_EQ(startAndRecord(installation).variable(u"JAVA_HOME"), home);
 }
 
+// Only a first release is read with its zero components restored: "21.ea"
+// is none and would rank first, and "17.x.5" begins with the prefix as written.
+TEST(RuntimeSearch, OnlyAFirstReleaseIsPadded) {
+  const struct {
+    std::string wanted;
+    std::string home;
+  } cases[] = {{"21.0.1", "rt/hotspot/jdk-21.0.1"}, {"17.x.2", "rt/hotspot/jdk-17.x.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wanted);
+    Installation installation;
+    prepare(installation, c.wanted);
+    installRuntime(installation, "rt/hotspot/jdk-21.ea", release("Hotspot", "21.ea", "21.ea+7"));
+    installRuntime(installation, "rt/hotspot/jdk-21.0.1", release("Hotspot", "21.0.1", "21.0.1+12"));
+    installRuntime(installation, "rt/hotspot/jdk-17.x.5", release("Hotspot", "17.x.5", "17.x.5+1"));
+    EXPECT_EQ(startAndRecord(installation).variable(u"JAVA_HOME"), installation.text(c.home));
+  }
+}
+
 TEST(RuntimeSearch, VeryDeepRuntimesFolderEndsTheStartWith998) {
   Installation installation;
   prepare(installation);

@@ -103,6 +103,7 @@ TEST_F(ConfiguredPathTest, InvalidPiecesFailNamingThePiece) {
   } cases[] = {
       {"rt ", u"PathSyntaxFailure: Trailing char < > at index 2: rt "},
       {"rt\r", u"PathSyntaxFailure: Illegal char <\r> at index 2: rt\r"},
+      {"a\x1Fz", u"PathSyntaxFailure: Illegal char <\x1F> at index 1: a\x1Fz"},  // the last below U+0020
       {"a|b%V%", u"PathSyntaxFailure: Illegal char <|> at index 1: a|b"},
       {"%BAD%", u"PathSyntaxFailure: Illegal char <|> at index 1: x|y"},
       {"%V%\\x\\a|b", u"PathSyntaxFailure: Illegal char <|> at index 1: a|b"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/text.h"
 #include "exec/version_order.h"
 #include "failure_of.h"
@@ -40,6 +42,8 @@ TEST(VersionOrder, ComparesDigitRunsAsNumbersAndTheRestAsText) {
       {u"17.0.9b", u"17.0.9a", 1},
       {u"17.0.9ab", u"17.0.9a", 1},         // a text run that goes on is greater
       {u"openj9-0.43.0", u"17.0.10+7", 1},  // a letter above a digit
+      {u"17.0.e", u"17.0.10", 1},           // ".e" against ".": the "." joins the letter's run
+      {u"e", u"10", 1},                     // a letter run against a longer digit run: by code unit
       {u"1\u0663", u"19", -1},              // only ASCII digits are numbers
       {u"\xFF41", u"z", 1},                 // UTF-16 units, not ASCII case
   };
@@ -76,39 +80,57 @@ TEST(WantedValues, FollowTheLauncherProperties) {
   EXPECT_EQ(failure.message(), std::nullopt);
 }
 
-TEST(VersionTest, ReadsAVersionWithItsOmittedZeroComponentsRestored) {
-  const struct {
-    const char16_t* property;
-    const char16_t* javaVersion;
-    bool passes;
-  } cases[] = {
-      {u"17.0.2", u"17.0.9", true},
-      {u"17.0.2", u"17", true},  // the first release of 17 writes "17"
-      {u"17.0.2", u"17.0", true},
-      {u"17.0.2", u"17.1", false},
-      {u"17.0.2", u"117", false},
-      {u"17.0.2", u"21", false},
-      {u"21.0.1", u"21", true},
-      {u"21.0.1", u"21.0", true},
-      {u"21.0.1", u"21-ea", true},  // behind the number, not behind the whole text
-      {u"21.0.1", u"2", false},
-      {u"21.0.1", u"210", false},
-      {u"21.0.1", u"21.1", false},
-      {u"21.0.1", u"", false},
-      {u"1.8.0_302", u"1.8.0_302", true},  // three components already
-      {u"1.8.0_302", u"1.8", true},
-      {u"1.8.0_302", u"1", false},
-      {u"17.0.", u"17", true},
-      {u"21", u"21", true},  // the empty prefix
-      {u"21.0", u"17", true},
-      {u"21.0", u"", true},
-  };
-  for (const auto& c : cases) {
+struct VersionCase {
+  const char16_t* property;
+  const char16_t* javaVersion;
+  bool passes;
+};
+
+void expectVersionTest(const std::vector<VersionCase>& cases) {
+  for (const VersionCase& c : cases) {
     const RuntimeRelease release{{u"JAVA_VERSION", c.javaVersion}};
     EXPECT_EQ(hasMainVersion(release, getJavaMainVersion(Text(c.property))), c.passes)
         << encodeUtf8(c.property) << " " << encodeUtf8(c.javaVersion);
   }
+}
+
+TEST(VersionTest, PassesAVersionThatBeginsWithThePrefix) {
+  expectVersionTest({
+      {u"17.0.2", u"17.0.9", true},
+      {u"17.0.2", u"17.1", false},
+      {u"17.0.2", u"117", false},
+      {u"1.8.0_302", u"1.8.0_302", true},
+      {u"17.x.2", u"17.x.5", true},  // no number to restore, and none needed
+      {u"21.0.1", u"21.1", false},
+      {u"21.0.1", u"", false},
+      // A "." after the number: no first release, so tested as written.
+      {u"21.0.1", u"21.", false},
+      {u"21.0.1", u"21.a", false},
+      {u"21.0.1", u"21.ea", false},
+      {u"21", u"21", true},  // the empty prefix
+      {u"21.0", u"17", true},
+      {u"21.0", u"", true},
+  });
   EXPECT_FALSE(hasMainVersion({{u"FULL_VERSION", u"21+35"}}, u""));
+}
+
+TEST(VersionTest, PassesAFirstReleaseWithItsZeroComponentsRestored) {
+  expectVersionTest({
+      {u"17.0.2", u"17", true},  // the first release of 17 writes "17"
+      {u"17.0.2", u"17.0", true},
+      {u"17.0.2", u"21", false},
+      {u"17.x.2", u"17", false},
+      {u"21.0.1", u"21", true},
+      {u"21.0.1", u"21.0", true},
+      {u"21.0.1", u"21-ea", true},  // behind the number, not behind the whole text
+      {u"21.0.1", u"21+35", true},
+      {u"21.0.1", u"21.0-ea", true},
+      {u"21.0.1", u"2", false},
+      {u"21.0.1", u"210", false},
+      {u"1.8.0_302", u"1.8", true},
+      {u"1.8.0_302", u"1", false},
+      {u"17.0.", u"17", true},
+  });
 }
 
 TEST(Prefer, PassesAnAbsentEntryOrAnExactlyEqualOne) {

@@ -43,7 +43,12 @@ Text PosixEnvironment::workingFolder() {
     if (errno != ERANGE) throw IoFailure(ascii(std::strerror(errno)));
     buffer.resize(buffer.size() * 2);
   }
-  return toWindowsPath(buffer.data());
+  const std::string folder(buffer.data());
+  try {
+    return toWindowsPath(folder);
+  } catch (const PathSyntaxFailure& failure) {
+    throw IoFailure(decodeKeepingBytes(folder) + u": the folder has no Windows path", failure);
+  }
 }
 
 std::optional<Text> PosixEnvironment::driveCurrentFolder(char16_t) {

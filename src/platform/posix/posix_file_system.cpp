@@ -15,6 +15,7 @@
 #include "path/path.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
+#include "platform/posix/posix_open_for_writing.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_scoped_fd.h"
 
@@ -196,14 +197,16 @@ std::string PosixFileSystem::readFile(const Text& path) {
 }
 
 void PosixFileSystem::writeFile(const Text& path, std::string_view bytes) {
-  ScopedFd fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_TRUNC, path);
+  // The descriptor stays non-blocking: a pipe whose reader does not keep up
+  // fails the write (EAGAIN) rather than holding the launcher.
+  ScopedFd fd = openForWriting(path, O_CREAT | O_TRUNC);
   writeAll(fd.get(), bytes, path);
   closeReporting(fd, path);
 }
 
 void PosixFileSystem::createNewFile(const Text& path) {
   // O_EXCL also refuses a dangling link of that name.
-  ScopedFd fd = openOrThrow(hostPath(path), O_WRONLY | O_CREAT | O_EXCL, path);
+  ScopedFd fd = openForWriting(path, O_CREAT | O_EXCL);
   closeReporting(fd, path);
 }
 

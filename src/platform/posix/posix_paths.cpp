@@ -1,6 +1,8 @@
 #include "platform/posix/posix_paths.h"
 
+#include "base/failure.h"
 #include "base/kept_bytes.h"
+#include "base/text.h"
 #include "path/path.h"
 
 namespace tessfold::posix {
@@ -35,7 +37,11 @@ std::optional<std::string> toPosixPath(const std::u16string& windowsPath) {
 }
 
 std::u16string toWindowsPath(const std::string& posixPath) {
-  return u"Z:" + withBackslashes(decodeKeepingBytes(posixPath));
+  const std::u16string text = decodeKeepingBytes(posixPath);
+  if (const std::size_t at = text.find(u'\\'); at != std::u16string::npos) {
+    throw PathSyntaxFailure(u"Illegal char <\\> at index " + decimalUnsigned(at) + u": " + text);
+  }
+  return u"Z:" + withBackslashes(text);
 }
 
 }  // namespace tessfold::posix

@@ -13,6 +13,9 @@ namespace tessfold::posix {
 /// with any other unpaired surrogate names no host file: an IoFailure.
 std::optional<std::string> toPosixPath(const std::u16string& windowsPath);
 /// "/a/b" to "Z:\a\b"; bytes that are not UTF-8 are kept as U+DC80 + byte.
+/// A host name may hold "\", which a Windows path would read as a separator
+/// and so lead elsewhere: such a path has no Windows form, and a
+/// PathSyntaxFailure names it.
 std::u16string toWindowsPath(const std::string& posixPath);
 
 }  // namespace tessfold::posix

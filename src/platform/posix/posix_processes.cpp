@@ -22,7 +22,7 @@
 #include "base/text.h"
 #include "platform/command_line_text.h"
 #include "platform/environment_block.h"
-#include "platform/posix/posix_file_errors.h"
+#include "platform/posix/posix_open_for_writing.h"
 #include "platform/posix/posix_paths.h"
 #include "platform/posix/posix_scoped_fd.h"
 
@@ -111,10 +111,9 @@ ChildStreams openChildStreams(const std::optional<Text>& outputFile) {
   streams.inputRead = aboveStandardStreams(streams.inputRead.release());
   streams.inputWrite = aboveStandardStreams(streams.inputWrite.release());
   if (outputFile) {
-    const std::string path = hostPath(*outputFile);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throwIoFailure(errno, *outputFile);
-    streams.output = aboveStandardStreams(fd);
+    ScopedFd output = openForWriting(*outputFile, O_CREAT | O_TRUNC);
+    makeBlocking(output, *outputFile);
+    streams.output = aboveStandardStreams(output.release());
   }
   return streams;
 }
