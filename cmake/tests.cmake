@@ -26,6 +26,7 @@ add_library(tessfold_testkit STATIC
   tests/support/mixed_platform.cpp
   tests/support/platform_fixtures.cpp
   tests/support/program_run.cpp
+  tests/support/read_gate.cpp
   tests/support/temp_folder.cpp)
 target_link_libraries(tessfold_testkit PUBLIC tessfold_fakes tessfold_backend ${TESSFOLD_GTEST})
 if(WIN32)
