@@ -118,6 +118,7 @@ tessfold_test_program(e2e_tests
   tests/e2e/installation.cpp
   tests/e2e/launch_sequence_test.cpp
   tests/e2e/main_road_test.cpp
+  tests/e2e/recovery_durability_test.cpp
   tests/e2e/runtime_search_test.cpp
   tests/e2e/settings_file_test.cpp
   tests/e2e/tree_snapshot.cpp
