@@ -18,7 +18,8 @@ class PendingCopy {
   /// A new, empty file in the host folder `folder` with the permission bits
   /// `mode`: one without a name (O_TMPFILE), which vanishes with the
   /// process; where the file system cannot make one, a file under a short
-  /// temporary name, removed again on every way out. Failures name `target`.
+  /// temporary name, removed again on every way out but a kill, which POSIX
+  /// gives no means to survive. Failures name `target`.
   PendingCopy(const std::string& folder, mode_t mode, const Text& target);
   ~PendingCopy();
   PendingCopy(const PendingCopy&) = delete;
