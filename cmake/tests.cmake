@@ -26,6 +26,7 @@ add_library(tessfold_testkit STATIC
   tests/support/mixed_platform.cpp
   tests/support/platform_fixtures.cpp
   tests/support/program_run.cpp
+  tests/support/read_gate.cpp
   tests/support/temp_folder.cpp)
 target_link_libraries(tessfold_testkit PUBLIC tessfold_fakes tessfold_backend ${TESSFOLD_GTEST})
 if(WIN32)
@@ -119,6 +120,7 @@ tessfold_test_program(e2e_tests
   tests/e2e/installation.cpp
   tests/e2e/launch_sequence_test.cpp
   tests/e2e/main_road_test.cpp
+  tests/e2e/recovery_durability_test.cpp
   tests/e2e/runtime_search_test.cpp
   tests/e2e/settings_file_test.cpp
   tests/e2e/tree_snapshot.cpp

@@ -90,9 +90,13 @@ class FileSystem {
   virtual void createNewFile(const Text& path) = 0;
   /// Copies a file's content to a new path, following a link at the source.
   /// Never replaces: an existing target (a dangling link included) gives
-  /// FileExistsFailure. No partial file is ever left under the target's name:
-  /// the content goes to a temporary name in the target's folder first and is
-  /// moved into place without replacing.
+  /// FileExistsFailure, also when the entry appears while the content is
+  /// written. The content goes, in the target's folder, into a file that no
+  /// name shows or that the system removes when the process ends; it is
+  /// flushed to the disk and only then given the target's name. So the name
+  /// leads to the whole content or to nothing, whenever the process is
+  /// killed or the machine loses power. Temporary names never grow with the
+  /// target's.
   virtual void copyNoReplace(const Text& source, const Text& target) = 0;
   /// Creates the folder with all missing parents. An existing folder (or a
   /// link to one) is no failure; any other entry of that name gives

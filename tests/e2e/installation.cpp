@@ -40,13 +40,18 @@ void Installation::unsetVariable(const std::u16string& name) {
 
 ProgramResult Installation::run(const std::vector<std::u16string>& arguments,
                                 std::chrono::milliseconds timeout) const {
+  return runProgram(launcherRun(arguments, timeout));
+}
+
+ProgramRun Installation::launcherRun(const std::vector<std::u16string>& arguments,
+                                     std::chrono::milliseconds timeout) const {
   ProgramRun run;
   run.program = appDir() / programFileName("QuorvaneTessfold");
   run.arguments = arguments;
   run.environment = environment;
   run.workingFolder = folder_.native();
   run.timeout = timeout;
-  return runProgram(run);
+  return run;
 }
 
 std::vector<fs::path> Installation::exitLogs() const {

@@ -44,6 +44,9 @@ class Installation {
   /// temporary folder and waits for it, at most `timeout`.
   ProgramResult run(const std::vector<std::u16string>& arguments = {},
                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  /// The start that `run` makes, for a test to adjust before runProgram.
+  ProgramRun launcherRun(const std::vector<std::u16string>& arguments = {},
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
 
   /// The exit logs left in the log folder and in the temporary folder.
   std::vector<std::filesystem::path> exitLogs() const;

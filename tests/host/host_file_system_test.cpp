@@ -15,8 +15,19 @@
 #include "temp_folder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+#include "read_gate.h"
 #endif
 
 namespace tessfold {
@@ -243,6 +254,7 @@ TEST_F(HostFileSystemTest, NamesBeyondAsciiRoundTrip) {
 #ifndef _WIN32
 
 namespace fs = std::filesystem;
+using testkit::ReadGate;
 
 TEST_F(HostFileSystemTest, LinksShowAsSymbolicLinkReparsePoints) {
   temp.write("file", "content");
@@ -387,6 +399,88 @@ TEST_F(HostFileSystemTest, ReadingOrCopyingRefusesAnythingButARegularFile) {
     }
   }
   EXPECT_EQ(list(at(u"target-folder")), (std::multiset<Text>{u"keep"}));
+}
+
+/// Makes the calling thread's system calls answer as a file system without
+/// files that have no name (open(2): EOPNOTSUPP for O_TMPFILE) and, with
+/// `noReplaceRename`, without the rename that never replaces (rename(2):
+/// EINVAL for RENAME_NOREPLACE). A seccomp filter, which binds the calling
+/// thread alone and ends with it. Answers whether the system took it.
+bool refuseInThisThread(bool noReplaceRename) {
+  std::vector<sock_filter> program = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+  };
+  if (noReplaceRename) {
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL));
+  }
+  program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// The existence test before a copy cannot stop another process that makes
+// the target a moment later: the step that names the copy refuses it too,
+// whichever way the file system lets the copy be made. A read gate holds
+// the copy's first read of its source, after that test, while the target is
+// made. Where a temporary name shows, it stays short beside a target name
+// of 255 bytes.
+TEST_F(HostFileSystemTest, CopyNeverReplacesATargetMadeWhileItIsWritten) {
+  struct Case {
+    const char* name;
+    bool unnamedFiles;     // the file system makes files without a name
+    bool noReplaceRename;  // and renames without replacing
+  };
+  const Case cases[] = {
+      {"file without a name, linked in", true, true},
+      {"temporary name, renamed without replacing", false, true},
+      {"temporary name, hard-linked", false, false},
+  };
+  const std::string bytes = "the shipped bytes";
+  const std::string target(255, 't');
+  for (const Case& scenario : cases) {
+    SCOPED_TRACE(scenario.name);
+    const fs::path folder = temp.mkdir(scenario.name);
+    temp.write(std::string(scenario.name) + "/plain", "plain bytes");
+    const fs::path source = temp.write(std::string(scenario.name) + "/source", bytes);
+    const Text in = at(decodeUtf8(scenario.name));
+    ReadGate gate(source);
+    if (!gate.available()) GTEST_SKIP() << "holding reads takes fanotify, for root alone";
+
+    bool refused = false;
+    std::string outcome;
+    std::thread copier([&] {
+      refused = scenario.unnamedFiles || refuseInThisThread(!scenario.noReplaceRename);
+      if (!refused) return;
+      try {
+        files.copyNoReplace(in + u"\\plain", in + u"\\plain copy");
+        files.copyNoReplace(in + u"\\source", in + u"\\" + decodeUtf8(target));
+        outcome = "copied";
+      } catch (const Failure& failure) {
+        outcome = failure.kindName();
+      }
+    });
+    const bool held = gate.awaitRead(std::chrono::seconds(20)).has_value();
+    const std::multiset<Text> whileHeld = list(in);
+    if (held) temp.write(std::string(scenario.name) + "/" + target, "made meanwhile");
+    gate.open();
+    copier.join();
+    ASSERT_TRUE(refused) << "the system took no seccomp filter";
+    ASSERT_TRUE(held);
+
+    EXPECT_EQ(outcome, "FileExistsFailure");
+    EXPECT_EQ(temp.read(std::string(scenario.name) + "/" + target), "made meanwhile");
+    EXPECT_EQ(temp.read(std::string(scenario.name) + "/plain copy"), "plain bytes");
+    EXPECT_EQ(whileHeld.size(), scenario.unnamedFiles ? 3u : 4u);
+    for (const Text& name : whileHeld) EXPECT_LT(name.size(), 40u) << encodeUtf8(name);
+    EXPECT_EQ(list(in), (std::multiset<Text>{u"plain", u"plain copy", u"source", decodeUtf8(target)}));
+  }
 }
 
 TEST_F(HostFileSystemTest, TempFolderFollowsTmpdir) {

@@ -1,18 +1,21 @@
 // What only the Win32 file system does, under Wine: the long form of long
-// paths made with the system's own full path, and the refusal of a device or
-// a pipe where a file's content is read.
+// paths made with the system's own full path, the refusal of a device or a
+// pipe where a file's content is read, and a copy's way to its name.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "base/failure.h"
 #include "base/text.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_pending_copy.h"
 #include "platform/win32/windows_api.h"
 #include "temp_folder.h"
 
@@ -109,6 +112,68 @@ TEST(Win32FileSystem, ReadsAndCopiesFilesOnDisksAlone) {
     expectRefused(pipe.name(), [&] { files.copyNoReplace(pipe.name(), target); });
   }
   EXPECT_TRUE(std::filesystem::is_empty(temp.native()));
+}
+
+/// The names in `folder`.
+std::set<std::wstring> namesIn(const std::filesystem::path& folder) {
+  std::set<std::wstring> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+/// Writes `bytes` through the copy's handle.
+void writeTo(const win32::PendingCopy& copy, std::string_view bytes) {
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(copy.handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  ASSERT_EQ(written, bytes.size());
+}
+
+// The system removes a copy that was never named once its handle is closed:
+// the launcher deletes nothing by name, so the same holds when the process
+// is killed. A copy that is named stays, with its content.
+TEST(Win32PendingCopy, GoesWithItsHandleUnlessNamed) {
+  TempFolder temp;
+  const Text target = temp.text() + u"\\target";
+  {
+    win32::PendingCopy copy(temp.text(), target);
+    writeTo(copy, "dropped");
+    EXPECT_EQ(namesIn(temp.native()).size(), 1u);
+  }
+  EXPECT_TRUE(namesIn(temp.native()).empty());
+  {
+    win32::PendingCopy copy(temp.text(), target);
+    writeTo(copy, "kept");
+    copy.keepAs(target);
+  }
+  EXPECT_EQ(namesIn(temp.native()), std::set<std::wstring>{L"target"});
+  EXPECT_EQ(temp.read("target"), "kept");
+}
+
+// The existence test before a copy cannot stop another process that makes
+// the target a moment later: the step that names the copy refuses such an
+// entry, and the copy then goes with its handle. While it is written it has
+// a short name of its own, beside a target whose name has 255 units.
+TEST(Win32PendingCopy, NeverTakesTheNameOfAnEntryMadeMeanwhile) {
+  TempFolder temp;
+  const std::string name(255, 'n');
+  const Text target = temp.text() + u"\\" + decodeUtf8(name);
+  {
+    win32::PendingCopy copy(temp.text(), target);
+    writeTo(copy, "the copy's bytes");
+    const std::set<std::wstring> whileWritten = namesIn(temp.native());
+    ASSERT_EQ(whileWritten.size(), 1u);
+    EXPECT_LT(whileWritten.begin()->size(), 40u);
+
+    temp.write(name, "made meanwhile");
+    try {
+      copy.keepAs(target);
+      ADD_FAILURE() << "named in place of an entry";
+    } catch (const FileExistsFailure& failure) {
+      EXPECT_EQ(failure.message(), target);
+    }
+  }
+  EXPECT_EQ(temp.read(name), "made meanwhile");
+  EXPECT_EQ(namesIn(temp.native()), std::set<std::wstring>{std::wstring(255, L'n')});
 }
 
 }  // namespace

@@ -121,6 +121,17 @@ fs::path testProgramFolder() {
 #endif
 }
 
+void killProgram(std::int64_t processId) {
+#ifdef _WIN32
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(processId));
+  if (process == nullptr) return;
+  TerminateProcess(process, static_cast<UINT>(kKilledExitCode));
+  CloseHandle(process);
+#else
+  kill(static_cast<pid_t>(processId), SIGKILL);
+#endif
+}
+
 ProgramResult runProgram(const ProgramRun& run) {
   const fs::path stderrFile = uniqueStderrFile();
   ProgramResult result;
@@ -164,6 +175,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
   }
   CloseHandle(process.hThread);
+  if (run.started) run.started(process.dwProcessId);
   if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(run.timeout.count())) == WAIT_OBJECT_0) {
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -205,6 +217,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     readAndRemove(stderrFile);
     throw std::runtime_error("posix_spawn failed: " + std::to_string(error));
   }
+  if (run.started) run.started(pid);
   const auto deadline = started + run.timeout;
   int status = 0;
   for (;;) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ struct ProgramRun {
   /// a full program path of 260 units or more, and a launcher must still be
   /// able to meet one.
   bool byOwnName = false;
+  /// Called with the child's process id right after its start, on the thread
+  /// that then waits for it, so that another thread can end it (killProgram).
+  std::function<void(std::int64_t processId)> started;
 };
 
 struct ProgramResult {
@@ -48,6 +52,12 @@ inline constexpr bool kWindows = false;
 /// The exit status a parent sees for `code`: the whole code on Windows, its
 /// low 8 bits on POSIX.
 constexpr std::int64_t observedExitCode(std::int64_t code) { return kWindows ? code : (code & 0xFF); }
+
+/// Ends a running program at once, as a user ending a start that hangs, or
+/// a shutdown, does: SIGKILL on POSIX, TerminateProcess on Windows.
+void killProgram(std::int64_t processId);
+/// The exit code runProgram reports for a program that killProgram ended.
+inline constexpr std::int64_t kKilledExitCode = kWindows ? 0xDEAD : -1;
 
 /// Whether the tests run on Wine rather than Windows, for the few places
 /// where the two differ (e.g. Wine does not limit a command line's length).

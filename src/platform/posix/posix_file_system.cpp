@@ -17,6 +17,7 @@
 #include "platform/posix/posix_listing.h"
 #include "platform/posix/posix_open_for_writing.h"
 #include "platform/posix/posix_paths.h"
+#include "platform/posix/posix_pending_copy.h"
 #include "platform/posix/posix_scoped_fd.h"
 
 namespace tessfold::posix {
@@ -81,57 +82,38 @@ bool isFolder(const std::string& host) {
   return ::stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Creates the host folder, its missing parents first.
+// Creates the host folder and its missing parents: a loop walks up to the
+// first entry that exists, then creates the missing folders downwards. No
+// recursion, so that a configured path of any depth ends with the system's
+// own answer (a path too long, say), never with a stack overflow.
 void makeFolders(const std::string& folder, const Text& path) {
-  if (::mkdir(folder.c_str(), 0777) == 0) return;
-  int error = errno;
-  if (error == ENOENT || error == ENOTDIR) {
-    // A parent is missing, or is no folder: creating it tells which.
-    const std::string parent = parentOf(folder);
-    if (!parent.empty() && parent != folder) {
-      makeFolders(parent, path);
-      if (::mkdir(folder.c_str(), 0777) == 0) return;
-      error = errno;
+  // Each missing folder is a beginning of `folder`: its length is kept, the
+  // deepest first, so that a deep path costs no copy of itself per level.
+  std::vector<std::size_t> missing;
+  std::string at = folder;
+  for (;;) {
+    struct stat status;
+    if (::stat(at.c_str(), &status) == 0) {
+      if (!S_ISDIR(status.st_mode)) throw FileExistsFailure(toWindowsPath(at));
+      break;
     }
+    // ENOENT: missing; ENOTDIR: an entry above is no folder, and the walk
+    // finds it. Any other answer is left to the creation to report.
+    const int error = errno;
+    missing.push_back(at.size());
+    const std::string parent = parentOf(at);
+    if ((error != ENOENT && error != ENOTDIR) || parent.empty() || parent == at) break;
+    at.resize(parent.size());
   }
-  if (error == EEXIST) {
-    if (isFolder(folder)) return;
-    throw FileExistsFailure(toWindowsPath(folder));
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
+    at.assign(folder, 0, *length);
+    if (::mkdir(at.c_str(), 0777) == 0) continue;
+    const int error = errno;
+    if (error != EEXIST) throwIoFailure(error, path);
+    // Made meanwhile by someone else, or a dangling link.
+    if (!isFolder(at)) throw FileExistsFailure(toWindowsPath(at));
   }
-  throwIoFailure(error, path);
 }
-
-// A file under a unique name beside the copy's target, removed on every way
-// out unless it was moved into place.
-class TemporaryCopy {
- public:
-  TemporaryCopy(const std::string& target, mode_t mode, const Text& targetPath) {
-    static unsigned long counter = 0;
-    for (;;) {
-      name_ = target + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-      const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-      if (fd >= 0) {
-        fd_.reset(fd);
-        return;
-      }
-      if (errno != EEXIST) throwIoFailure(errno, targetPath);
-    }
-  }
-  ~TemporaryCopy() {
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  TemporaryCopy(const TemporaryCopy&) = delete;
-  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-
-  ScopedFd& fd() { return fd_; }
-  const std::string& name() const { return name_; }
-  /// The file is in place under the target's name: nothing to remove.
-  void moved() { name_.clear(); }
-
- private:
-  ScopedFd fd_;
-  std::string name_;
-};
 
 }  // namespace
 
@@ -218,21 +200,12 @@ void PosixFileSystem::copyNoReplace(const Text& source, const Text& target) {
   if (::lstat(to.c_str(), &existing) == 0) throw FileExistsFailure(target);
 
   // The copy keeps the source's permission bits, so a program stays runnable.
-  TemporaryCopy copy(to, status.st_mode & 0777, target);
+  PendingCopy copy(parentOf(to), status.st_mode & 0777, target);
   std::vector<char> buffer(1 << 16);
   while (const std::size_t got = readSome(input.get(), buffer.data(), buffer.size(), source)) {
-    writeAll(copy.fd().get(), std::string_view(buffer.data(), got), target);
+    writeAll(copy.fd(), std::string_view(buffer.data(), got), target);
   }
-  closeReporting(copy.fd(), target);
-
-  if (::renameat2(AT_FDCWD, copy.name().c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    copy.moved();
-    return;
-  }
-  if (errno != EINVAL && errno != ENOSYS) throwIoFailure(errno, target);
-  // A file system without that rename: a new hard link never replaces either,
-  // and the temporary name is removed on the way out.
-  if (::link(copy.name().c_str(), to.c_str()) != 0) throwIoFailure(errno, target);
+  copy.keepAs(to, target);
 }
 
 void PosixFileSystem::createDirectories(const Text& path) { makeFolders(hostPath(path), path); }

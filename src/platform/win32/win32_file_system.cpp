@@ -9,6 +9,7 @@
 #include "path/path.h"
 #include "platform/win32/win32_file_metadata.h"
 #include "platform/win32/win32_listing.h"
+#include "platform/win32/win32_pending_copy.h"
 #include "platform/win32/win32_reparse_data.h"
 #include "platform/win32/win32_scoped_handle.h"
 #include "platform/win32/windows_api.h"
@@ -59,22 +60,40 @@ std::optional<Text> parentOf(const Text& path) {
   return path.substr(0, cut);
 }
 
+// Creates the folder and its missing parents: a loop walks up to the first
+// entry that exists, then creates the missing folders downwards. No
+// recursion, so that a configured path of any depth (up to the 32,767 units
+// of the long form) ends with the system's own answer, never with a stack
+// overflow.
 void makeFolders(const Text& path) {
-  if (CreateDirectoryW(wide(systemPath(path)), nullptr)) return;
-  DWORD error = GetLastError();
-  if (error == ERROR_PATH_NOT_FOUND) {
-    if (const std::optional<Text> parent = parentOf(path)) {
-      makeFolders(*parent);
-      if (CreateDirectoryW(wide(systemPath(path)), nullptr)) return;
-      error = GetLastError();
+  // Each missing folder is a beginning of `path`: its length is kept, the
+  // deepest first, so that a deep path costs no copy of itself per level.
+  std::vector<std::size_t> missing;
+  Text at = path;
+  for (;;) {
+    if (GetFileAttributesW(wide(systemPath(at))) != INVALID_FILE_ATTRIBUTES) {
+      if (!leadsToFolder(at)) throw FileExistsFailure(at);
+      break;
     }
+    // Any answer but "missing" is left to the creation to report.
+    const DWORD error = GetLastError();
+    missing.push_back(at.size());
+    const std::optional<Text> parent = parentOf(at);
+    if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) || !parent) break;
+    at.resize(parent->size());
   }
-  // A drive root answers "access denied" rather than "exists".
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || error == ERROR_ACCESS_DENIED) {
-    if (leadsToFolder(path)) return;
-    if (error != ERROR_ACCESS_DENIED) throw FileExistsFailure(path);
+  for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
+    at.assign(path, 0, *length);
+    if (CreateDirectoryW(wide(systemPath(at)), nullptr)) continue;
+    const DWORD error = GetLastError();
+    // Made meanwhile by someone else. A drive root answers "access denied"
+    // rather than "exists".
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || error == ERROR_ACCESS_DENIED) {
+      if (leadsToFolder(at)) continue;
+      if (error != ERROR_ACCESS_DENIED) throw FileExistsFailure(at);
+    }
+    throwIoFailure(error, at);
   }
-  throwIoFailure(error, path);
 }
 
 // Opens a file whose content is to be read, sharing it with every other use.
@@ -101,24 +120,6 @@ void writeAll(HANDLE file, std::string_view bytes, const Text& path) {
     bytes.remove_prefix(written);
   }
 }
-
-// A file under a temporary name beside a copy's target, deleted on every way
-// out unless it was moved into place. Its handle shares deletion, so that
-// the name goes even while the handle is still open.
-class TemporaryCopy {
- public:
-  /// `systemName` as systemPath gives it.
-  explicit TemporaryCopy(Text systemName) noexcept : systemName_(std::move(systemName)) {}
-  ~TemporaryCopy() {
-    if (!systemName_.empty()) DeleteFileW(wide(systemName_));
-  }
-  TemporaryCopy(const TemporaryCopy&) = delete;
-  TemporaryCopy& operator=(const TemporaryCopy&) = delete;
-  void moved() { systemName_.clear(); }
-
- private:
-  Text systemName_;
-};
 
 }  // namespace
 
@@ -208,28 +209,12 @@ void Win32FileSystem::copyNoReplace(const Text& source, const Text& target) {
     throw FileExistsFailure(target);
   }
 
-  const Text prefix = target + u"." + decimalUnsigned(GetCurrentProcessId()) + u"-";
-  for (unsigned attempt = 1; attempt <= 1000; ++attempt) {
-    const Text name = systemPath(prefix + decimalUnsigned(attempt) + u".tmp");
-    ScopedHandle output(CreateFileW(wide(name), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!output.valid()) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;  // not ours: another name
-      throwIoFailure(error, target);
-    }
-    TemporaryCopy copy(name);
-    std::vector<char> buffer(1 << 16);
-    while (const DWORD got = readSome(input.get(), buffer, source)) {
-      writeAll(output.get(), std::string_view(buffer.data(), got), target);
-    }
-    output.reset();
-    // Without MOVEFILE_REPLACE_EXISTING, an entry that came meanwhile stays.
-    if (!MoveFileExW(wide(name), wide(systemPath(target)), 0)) throwLastError(target);
-    copy.moved();
-    return;
+  PendingCopy copy(parentOf(target).value_or(Text()), target);
+  std::vector<char> buffer(1 << 16);
+  while (const DWORD got = readSome(input.get(), buffer, source)) {
+    writeAll(copy.handle(), std::string_view(buffer.data(), got), target);
   }
-  throw IoFailure(target + u": no free temporary name for the copy");
+  copy.keepAs(target);
 }
 
 void Win32FileSystem::createDirectories(const Text& path) { makeFolders(path); }
