@@ -290,6 +290,12 @@ TEST_F(HostFileSystemTest, LinkTargetIsAWindowsPathAsStored) {
   EXPECT_EQ(files.linkTarget(at(u"relative")), u"..\\real\\bin");
   EXPECT_EQ(files.linkTarget(at(u"non-ascii")), u"\u00fc");
 
+  // A name holding a backslash cannot be one name of a Windows path.
+  fs::create_symlink("/opt/a\\b", temp.native() / "absolute-backslash");
+  fs::create_symlink("a\\b", temp.native() / "relative-backslash");
+  EXPECT_THROW(files.linkTarget(at(u"absolute-backslash")), IoFailure);
+  EXPECT_THROW(files.linkTarget(at(u"relative-backslash")), IoFailure);
+
   temp.write("plain", "");
   EXPECT_THROW(files.linkTarget(at(u"plain")), IoFailure);
   expectNoSuchFile(at(u"missing"), [&] { files.linkTarget(at(u"missing")); });

@@ -156,8 +156,19 @@ Text PosixFileSystem::linkTarget(const Text& path) {
     buffer.resize(buffer.size() * 2);  // the target may have been cut off
   }
   const std::string target(buffer.data(), length);
-  if (!target.empty() && target[0] == '/') return toWindowsPath(target);
-  return withBackslashes(decodeKeepingBytes(target));
+  // A name holding "\\" would be read as two names and so lead elsewhere:
+  // such a target has no Windows form and is not read.
+  const auto noWindowsForm = [&] { return IoFailure(path + u": the link's target has no Windows path"); };
+  if (!target.empty() && target[0] == '/') {
+    try {
+      return toWindowsPath(target);
+    } catch (const PathSyntaxFailure&) {
+      throw noWindowsForm();
+    }
+  }
+  const Text relative = decodeKeepingBytes(target);
+  if (relative.find(u'\\') != Text::npos) throw noWindowsForm();
+  return withBackslashes(relative);
 }
 
 std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {
