@@ -1,4 +1,4 @@
-#include "exec/run_folders.h"
+#include "exec/run_state.h"
 
 namespace tessfold {
 
