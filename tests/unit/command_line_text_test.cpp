@@ -11,6 +11,7 @@ namespace tessfold {
 namespace {
 
 struct ProgramCase {
+  const char* name;
   std::u16string path;
   std::u16string text;
 };
@@ -24,23 +25,28 @@ TEST_P(ProgramPathText, IsNormalisedAndQuotedOnlyWhenItMustBe) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgramPathText,
     ::testing::Values(
-        ProgramCase{u"C:\\jre\\bin\\javaw.exe", u"C:\\jre\\bin\\javaw.exe"},
-        ProgramCase{u"C:/jre//bin\\\\/javaw.exe", u"C:\\jre\\bin\\javaw.exe"},
-        ProgramCase{u"C:\\jre\\bin\\", u"C:\\jre\\bin"},
-        ProgramCase{u"C:\\Program Files\\jre\\bin\\javaw.exe", u"\"C:\\Program Files\\jre\\bin\\javaw.exe\""},
-        ProgramCase{u"C:\\Program Files\\jre\\bin\\\\", u"\"C:\\Program Files\\jre\\bin\""},
-        ProgramCase{u"C:\\a\u00A0b\\javaw.exe", u"\"C:\\a\u00A0b\\javaw.exe\""},
-        ProgramCase{u"C:\\a\tb\\javaw.exe", u"\"C:\\a\tb\\javaw.exe\""},
-        ProgramCase{u"\"C:\\Program Files\\javaw.exe\"", u"\"C:\\Program Files\\javaw.exe\""},
-        ProgramCase{u"", u"\"\""},
+        ProgramCase{"Plain", u"C:\\jre\\bin\\javaw.exe", u"C:\\jre\\bin\\javaw.exe"},
+        ProgramCase{"SlashesAndDoubledSeparators", u"C:/jre//bin\\\\/javaw.exe", u"C:\\jre\\bin\\javaw.exe"},
+        ProgramCase{"TrailingSeparator", u"C:\\jre\\bin\\", u"C:\\jre\\bin"},
+        ProgramCase{"BlankQuoted", u"C:\\Program Files\\jre\\bin\\javaw.exe",
+                    u"\"C:\\Program Files\\jre\\bin\\javaw.exe\""},
+        ProgramCase{"BlankAndTrailingSeparators", u"C:\\Program Files\\jre\\bin\\\\",
+                    u"\"C:\\Program Files\\jre\\bin\""},
+        ProgramCase{"NoBreakSpaceQuoted", u"C:\\a\u00A0b\\javaw.exe", u"\"C:\\a\u00A0b\\javaw.exe\""},
+        ProgramCase{"TabQuoted", u"C:\\a\tb\\javaw.exe", u"\"C:\\a\tb\\javaw.exe\""},
+        ProgramCase{"AlreadyQuoted", u"\"C:\\Program Files\\javaw.exe\"",
+                    u"\"C:\\Program Files\\javaw.exe\""},
+        ProgramCase{"Empty", u"", u"\"\""},
         // A UNC or device path keeps the two separators that open it.
-        ProgramCase{u"\\\\server\\share\\\\jre/bin/javaw.exe", u"\\\\server\\share\\jre\\bin\\javaw.exe"},
-        ProgramCase{u"//server/share/javaw.exe", u"\\\\server\\share\\javaw.exe"},
-        ProgramCase{u"\\\\?\\C:\\jre\\javaw.exe", u"\\\\?\\C:\\jre\\javaw.exe"},
-        ProgramCase{u"\\\\\\server\\javaw.exe", u"\\\\server\\javaw.exe"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        ProgramCase{"UncKeepsItsOpening", u"\\\\server\\share\\\\jre/bin/javaw.exe",
+                    u"\\\\server\\share\\jre\\bin\\javaw.exe"},
+        ProgramCase{"UncWithSlashes", u"//server/share/javaw.exe", u"\\\\server\\share\\javaw.exe"},
+        ProgramCase{"DevicePrefix", u"\\\\?\\C:\\jre\\javaw.exe", u"\\\\?\\C:\\jre\\javaw.exe"},
+        ProgramCase{"ThreeLeadingSeparators", u"\\\\\\server\\javaw.exe", u"\\\\server\\javaw.exe"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
+  const char* name;
   std::u16string element;
   std::u16string written;
 };
@@ -54,30 +60,37 @@ TEST_P(ArgumentText, FollowsOneBlankQuotedOnlyWhenItMustBe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArgumentText,
-    ::testing::Values(ArgumentCase{u"-Xmx512m", u"-Xmx512m"}, ArgumentCase{u"a b", u"\"a b\""},
-                      ArgumentCase{u"", u"\"\""}, ArgumentCase{u" ", u"\" \""},
-                      // Elements that carry their own quotes pass unchanged, blanks or not.
-                      ArgumentCase{u"\"a b\"", u"\"a b\""}, ArgumentCase{u"\"ab\"", u"\"ab\""},
-                      ArgumentCase{u"\"\"", u"\"\""},
-                      // A quote at one end only does not count as enclosing.
-                      ArgumentCase{u"\"a b", u"\"\"a b\""}, ArgumentCase{u"a b\"", u"\"a b\"\""},
-                      ArgumentCase{u"\"", u"\""},
-                      // Quotes inside are never escaped.
-                      ArgumentCase{u"a\"b", u"a\"b"}, ArgumentCase{u"-Dx=\"a b\"", u"\"-Dx=\"a b\"\""},
-                      // Trailing backslashes are doubled only inside added quotes.
-                      ArgumentCase{u"C:\\dir with blank\\", u"\"C:\\dir with blank\\\\\""},
-                      ArgumentCase{u"C:\\a b\\\\\\", u"\"C:\\a b\\\\\\\\\\\\\""},
-                      ArgumentCase{u"a b\\c", u"\"a b\\c\""}, ArgumentCase{u"C:\\dir\\", u"C:\\dir\\"},
-                      ArgumentCase{u"C:\\dir\\\\", u"C:\\dir\\\\"},
-                      // Slashes in arguments are no separators.
-                      ArgumentCase{u"a//b/", u"a//b/"},
-                      // Every space character counts, the no-break spaces included.
-                      ArgumentCase{u"a\u00A0b", u"\"a\u00A0b\""}, ArgumentCase{u"a\u2007b", u"\"a\u2007b\""},
-                      ArgumentCase{u"a\u202Fb", u"\"a\u202Fb\""}, ArgumentCase{u"a\u3000b", u"\"a\u3000b\""},
-                      ArgumentCase{u"a\u2028b", u"\"a\u2028b\""}, ArgumentCase{u"a\tb", u"\"a\tb\""},
-                      ArgumentCase{u"a\nb", u"\"a\nb\""}, ArgumentCase{u"a\u001Fb", u"\"a\u001Fb\""},
-                      ArgumentCase{u"a\u200Bb", u"a\u200Bb"}, ArgumentCase{u"\u00FC\u20AC", u"\u00FC\u20AC"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(
+        ArgumentCase{"Plain", u"-Xmx512m", u"-Xmx512m"}, ArgumentCase{"Blank", u"a b", u"\"a b\""},
+        ArgumentCase{"Empty", u"", u"\"\""}, ArgumentCase{"OneBlank", u" ", u"\" \""},
+        // Elements that carry their own quotes pass unchanged, blanks or not.
+        ArgumentCase{"QuotedWithBlank", u"\"a b\"", u"\"a b\""},
+        ArgumentCase{"QuotedWithoutBlank", u"\"ab\"", u"\"ab\""}, ArgumentCase{"TwoQuotes", u"\"\"", u"\"\""},
+        // A quote at one end only does not count as enclosing.
+        ArgumentCase{"QuoteAtStartOnly", u"\"a b", u"\"\"a b\""},
+        ArgumentCase{"QuoteAtEndOnly", u"a b\"", u"\"a b\"\""}, ArgumentCase{"OneQuote", u"\"", u"\""},
+        // Quotes inside are never escaped.
+        ArgumentCase{"QuoteInside", u"a\"b", u"a\"b"},
+        ArgumentCase{"PropertyWithQuotedBlank", u"-Dx=\"a b\"", u"\"-Dx=\"a b\"\""},
+        // Trailing backslashes are doubled only inside added quotes.
+        ArgumentCase{"TrailingBackslashInQuotes", u"C:\\dir with blank\\", u"\"C:\\dir with blank\\\\\""},
+        ArgumentCase{"ThreeTrailingBackslashesInQuotes", u"C:\\a b\\\\\\", u"\"C:\\a b\\\\\\\\\\\\\""},
+        ArgumentCase{"BackslashInsideQuotes", u"a b\\c", u"\"a b\\c\""},
+        ArgumentCase{"TrailingBackslashUnquoted", u"C:\\dir\\", u"C:\\dir\\"},
+        ArgumentCase{"TwoTrailingBackslashesUnquoted", u"C:\\dir\\\\", u"C:\\dir\\\\"},
+        // Slashes in arguments are no separators.
+        ArgumentCase{"Slashes", u"a//b/", u"a//b/"},
+        // Every space character counts, the no-break spaces included.
+        ArgumentCase{"NoBreakSpace", u"a\u00A0b", u"\"a\u00A0b\""},
+        ArgumentCase{"FigureSpace", u"a\u2007b", u"\"a\u2007b\""},
+        ArgumentCase{"NarrowNoBreakSpace", u"a\u202Fb", u"\"a\u202Fb\""},
+        ArgumentCase{"IdeographicSpace", u"a\u3000b", u"\"a\u3000b\""},
+        ArgumentCase{"LineSeparator", u"a\u2028b", u"\"a\u2028b\""},
+        ArgumentCase{"Tab", u"a\tb", u"\"a\tb\""}, ArgumentCase{"LineFeed", u"a\nb", u"\"a\nb\""},
+        ArgumentCase{"UnitSeparator", u"a\u001Fb", u"\"a\u001Fb\""},
+        ArgumentCase{"ZeroWidthSpaceUnquoted", u"a\u200Bb", u"a\u200Bb"},
+        ArgumentCase{"NonAscii", u"\u00FC\u20AC", u"\u00FC\u20AC"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineText, JoinsEveryElementInOrder) {
   const std::vector<std::u16string> command{u"C:/Program Files/jre/bin/javaw.exe",
