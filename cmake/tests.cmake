@@ -26,12 +26,14 @@ add_library(tessfold_testkit STATIC
   tests/support/mixed_platform.cpp
   tests/support/platform_fixtures.cpp
   tests/support/program_run.cpp
-  tests/support/read_gate.cpp
   tests/support/temp_folder.cpp)
 target_link_libraries(tessfold_testkit PUBLIC tessfold_fakes tessfold_backend ${TESSFOLD_GTEST})
 if(WIN32)
   # The tests set Wine's per-program DLL load order in the registry.
   target_link_libraries(tessfold_testkit PUBLIC advapi32)
+else()
+  # fanotify, which holds a file's reads for a race the test must win.
+  target_sources(tessfold_testkit PRIVATE tests/support/read_gate.cpp)
 endif()
 
 # One GoogleTest program per folder: the core's logic (tests/unit), the
@@ -68,8 +70,10 @@ tessfold_test_program(unit_tests
   tests/unit/report_test.cpp
   tests/unit/runtime_choice_test.cpp
   tests/unit/settings_test.cpp
-  tests/unit/upper_case_test.cpp
-  tests/unit/win32_reparse_data_test.cpp)
+  tests/unit/upper_case_test.cpp)
+if(WIN32)
+  target_sources(unit_tests PRIVATE tests/unit/win32_reparse_data_test.cpp)
+endif()
 
 if(WIN32)
   add_test(NAME launcher_imports_only_known_dlls
@@ -104,15 +108,10 @@ tessfold_test_program(host_tests
   tests/host/crash_handler_test.cpp
   tests/host/host_environment_test.cpp
   tests/host/host_file_system_test.cpp
-  tests/host/posix_scoped_fd_test.cpp
-  tests/host/posix_writes_never_wait_test.cpp
-  tests/host/processes_test.cpp
-  tests/host/win32_file_system_test.cpp
-  tests/host/win32_scoped_handle_test.cpp)
+  tests/host/processes_test.cpp)
 tessfold_test_program(e2e_tests
   tests/e2e/exit_log_recovery_test.cpp
   tests/e2e/hostile_line_files_test.cpp
-  tests/e2e/hostile_log_file_test.cpp
   tests/e2e/hostile_names_test.cpp
   tests/e2e/hostile_recovery_test.cpp
   tests/e2e/hostile_start.cpp
@@ -124,10 +123,16 @@ tessfold_test_program(e2e_tests
   tests/e2e/runtime_search_test.cpp
   tests/e2e/settings_file_test.cpp
   tests/e2e/tree_snapshot.cpp
-  tests/e2e/tree_snapshot_test.cpp
-  tests/e2e/win32_handles_test.cpp
-  tests/e2e/win32_image_test.cpp
-  tests/e2e/win32_recovery_test.cpp)
+  tests/e2e/tree_snapshot_test.cpp)
+# What only one of the two systems can show.
+if(WIN32)
+  target_sources(host_tests PRIVATE tests/host/win32_file_system_test.cpp tests/host/win32_scoped_handle_test.cpp)
+  target_sources(e2e_tests PRIVATE tests/e2e/win32_handles_test.cpp tests/e2e/win32_image_test.cpp
+                                   tests/e2e/win32_recovery_test.cpp)
+else()
+  target_sources(host_tests PRIVATE tests/host/posix_scoped_fd_test.cpp tests/host/posix_writes_never_wait_test.cpp)
+  target_sources(e2e_tests PRIVATE tests/e2e/hostile_log_file_test.cpp)
+endif()
 target_include_directories(e2e_tests PRIVATE tests/e2e)
 # The tests find the built programs beside themselves.
 add_dependencies(host_tests recording_child)

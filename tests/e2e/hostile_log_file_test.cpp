@@ -2,8 +2,6 @@
 // the folder named by TEMP that stands in for an unusable log folder. A plain
 // open would wait for a reader for ever; the start ends at once with 998
 // instead, naming the file. Windows has no such files in a folder.
-#ifndef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,5 +58,3 @@ TEST(HostileLogFile, NamedPipeAsLauncherLogEndsTheStartAtOnceNamingIt) {
 
 }  // namespace
 }  // namespace tessfold::testkit
-
-#endif

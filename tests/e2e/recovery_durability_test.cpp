@@ -17,7 +17,9 @@
 #include "base/text.h"
 #include "hostile_start.h"
 #include "program_run.h"
+#ifndef _WIN32
 #include "read_gate.h"
+#endif
 
 namespace tessfold::testkit {
 namespace {

@@ -1,8 +1,6 @@
 // Under Wine, which honours the handle list of a process start as Windows
 // does: the child gets the three standard handles meant for it and no other
 // handle that the launcher could pass on.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -43,5 +41,3 @@ TEST(Win32Handles, AnInheritedHandleOfTheLauncherDoesNotReachTheChild) {
 
 }  // namespace
 }  // namespace tessfold::testkit
-
-#endif

@@ -1,7 +1,5 @@
 // What the launcher's executable shows to Windows: its application manifest,
 // and that it loads no DLL planted in its own folder.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -104,5 +102,3 @@ TEST(Win32Image, LoadsNoDllPlantedBesideIt) {
 
 }  // namespace
 }  // namespace tessfold::testkit
-
-#endif

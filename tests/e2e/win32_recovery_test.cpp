@@ -1,8 +1,6 @@
 // Recovery under Wine, which enforces share modes as Windows does: a recovery
 // file that another process holds open without sharing is the one that the
 // failure names, not the launcher folder's target.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,5 +35,3 @@ TEST(Win32Recovery, RecoveryFileHeldWithoutSharingEndsTheStartNamingIt) {
 
 }  // namespace
 }  // namespace tessfold::testkit
-
-#endif

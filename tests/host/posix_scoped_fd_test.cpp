@@ -1,6 +1,4 @@
 // A descriptor owned by ScopedFd is closed exactly once, by its last owner.
-#ifndef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -59,5 +57,3 @@ TEST(ScopedFd, ReleaseGivesTheDescriptorUpOpen) {
 
 }  // namespace
 }  // namespace tessfold::posix
-
-#endif  // _WIN32

@@ -2,8 +2,6 @@
 // that nobody reads fails at once, naming it, where a plain open would wait
 // for a reader for ever; a pipe with a reader and /dev/null take what is
 // written, and the child's output stream blocks as a child expects.
-#ifndef _WIN32
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -176,5 +174,3 @@ TEST_F(WritesNeverWait, DevNullTakesEverythingWritten) {
 
 }  // namespace
 }  // namespace tessfold
-
-#endif

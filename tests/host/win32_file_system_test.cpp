@@ -1,8 +1,6 @@
 // What only the Win32 file system does, under Wine: the long form of long
 // paths made with the system's own full path, the refusal of a device or a
 // pipe where a file's content is read, and a copy's way to its name.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,5 +176,3 @@ TEST(Win32PendingCopy, NeverTakesTheNameOfAnEntryMadeMeanwhile) {
 
 }  // namespace
 }  // namespace tessfold
-
-#endif

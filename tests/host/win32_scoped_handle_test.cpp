@@ -1,7 +1,5 @@
 // A handle owned by a scoped handle is closed exactly once, by its last
 // owner.
-#ifdef _WIN32
-
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -68,5 +66,3 @@ TEST(ScopedHandle, NullAndInvalidOwnNothing) {
 
 }  // namespace
 }  // namespace tessfold::win32
-
-#endif  // _WIN32

@@ -1,7 +1,5 @@
 #include "read_gate.h"
 
-#ifndef _WIN32
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/fanotify.h>
@@ -61,5 +59,3 @@ void ReadGate::open() {
 }
 
 }  // namespace tessfold::testkit
-
-#endif

@@ -1,9 +1,7 @@
 // Holds the reads of one file, by any process, until the test lets them go,
 // so that a race the test must win is won every time: Linux's fanotify
-// permission events (root only). POSIX only.
+// permission events (root only). Built on Linux alone.
 #pragma once
-
-#ifndef _WIN32
 
 #include <sys/types.h>
 
@@ -44,5 +42,3 @@ class ReadGate {
 };
 
 }  // namespace tessfold::testkit
-
-#endif

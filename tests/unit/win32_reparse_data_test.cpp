@@ -1,8 +1,6 @@
 // The link target read out of reparse data. Wine makes neither symbolic links
 // nor junctions, so the layout is checked on data built here as the system
 // returns it.
-#ifdef _WIN32
-
 #include "platform/win32/win32_reparse_data.h"
 
 #include <gtest/gtest.h>
@@ -67,5 +65,3 @@ TEST(ReparseData, OtherKindsAndBrokenDataGiveNothing) {
 
 }  // namespace
 }  // namespace tessfold::win32
-
-#endif
