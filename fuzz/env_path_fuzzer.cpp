@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "exec/path_utils.h"
-#include "exec/run_folders.h"
+#include "core/path_utils.h"
+#include "core/run_state.h"
 #include "fake_platform.h"
 #include "fuzz_support.h"
 #include "path/path.h"

@@ -19,7 +19,7 @@
 
 #include "base/failure.h"
 #include "base/text.h"
-#include "exec/line_file.h"
+#include "core/line_file.h"
 #include "fake_file_system.h"
 #include "fuzz_support.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/kept_bytes.h"
-#include "exec/launch.h"
+#include "core/launch.h"
 #include "platform/platform.h"
 
 #ifdef _WIN32

@@ -1,9 +1,14 @@
+#include "core/child.h"
 #include "base/text.h"
-#include "exec/child_start.h"
-#include "exec/exec.h"
+#include "core/exec.h"
 #include "platform/command_line_text.h"
 
 namespace tessfold {
+namespace {
+
+constexpr char kProcessBuilderType[] = "tessfold.ProcessBuilder";
+
+}  // namespace
 
 ChildDescription Exec::createProcessBuilder() {
   TESSFOLD_FRAME(kExecType, "createProcessBuilder");
@@ -33,7 +38,7 @@ void Exec::prepareEnvironment(std::map<Text, Text>& environment) {
 }
 
 std::unique_ptr<Child> startChild(Processes& processes, const ChildDescription& description) {
-  TESSFOLD_FRAME("tessfold.ProcessBuilder", "start");
+  TESSFOLD_FRAME(kProcessBuilderType, "start");
   if (holdsNullCharacter(description.command)) throw IoFailure(u"invalid null character in command");
   try {
     return processes.start(description);

@@ -1,5 +1,5 @@
 #include "base/text.h"
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold {
 

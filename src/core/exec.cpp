@@ -1,4 +1,4 @@
-#include "exec/exec.h"
+#include "core/exec.h"
 
 #include <algorithm>
 #include <array>

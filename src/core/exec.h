@@ -11,7 +11,7 @@
 
 #include "base/failure.h"
 #include "base/text.h"
-#include "exec/run_state.h"
+#include "core/run_state.h"
 #include "path/path.h"
 #include "platform/process.h"
 

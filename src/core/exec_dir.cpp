@@ -1,6 +1,6 @@
 // The executable folder: the base of everything the launcher reads beside
 // itself. One level of symbolic link at the folder itself is followed.
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold {
 namespace {

@@ -7,11 +7,12 @@
 
 #include "base/frames.h"
 #include "base/text.h"
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold {
 namespace {
 
+constexpr char kFilesType[] = "tessfold.Files";
 constexpr std::u16string_view kLogPrefix = u"Exec";
 constexpr std::u16string_view kLogSuffix = u".log";
 constexpr std::u16string_view kSeparator = u"-----------------------------------------------------------";
@@ -33,7 +34,7 @@ const Text& systemTempFolder(RunState& run) {
 /// practically impossible, so no limit is needed.
 Path createUniqueFile(RunState& run, const std::optional<Path>& folder, std::u16string_view prefix,
                       std::u16string_view suffix) {
-  TESSFOLD_FRAME("tessfold.Files", "createTempFile");
+  TESSFOLD_FRAME(kFilesType, "createTempFile");
   const Path directory = folder ? *folder : Path::parse(systemTempFolder(run));
   for (;;) {
     Text name(prefix);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "exec/exec.h"
-#include "exec/file_tree_walk.h"
+#include "core/exec.h"
+#include "core/file_tree_walk.h"
 
 namespace tessfold {
 namespace {

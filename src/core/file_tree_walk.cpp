@@ -1,4 +1,4 @@
-#include "exec/file_tree_walk.h"
+#include "core/file_tree_walk.h"
 
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "exec/launch.h"
+#include "core/launch.h"
 
 #include <chrono>
 #include <exception>
 #include <new>
 
 #include "base/text.h"
-#include "exec/child_start.h"
-#include "exec/exec.h"
+#include "core/child.h"
+#include "core/exec.h"
 
 namespace tessfold {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exec/run_state.h"
+#include "core/run_state.h"
 #include "platform/platform.h"
 
 namespace tessfold {

@@ -1,7 +1,7 @@
 // The application's launcher configuration config/launch4j.ini: its JVM
 // arguments, and the "-D" ones among them as launcher properties.
-#include "exec/exec.h"
-#include "exec/line_file.h"
+#include "core/exec.h"
+#include "core/line_file.h"
 
 namespace tessfold {
 

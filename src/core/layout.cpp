@@ -1,7 +1,7 @@
 // The folder layout: installation root, product, launcher and runtimes
 // folders (each recorded as a diagnostic line when first computed), the
 // application jar and the per-user log folder.
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold {
 

@@ -1,8 +1,8 @@
-#include "exec/path_utils.h"
+#include "core/path_utils.h"
 
 #include <optional>
 
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold {
 namespace {

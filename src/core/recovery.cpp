@@ -1,4 +1,4 @@
-#include "exec/recovery.h"
+#include "core/recovery.h"
 
 #include "base/failure.h"
 #include "base/frames.h"

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "exec/exec.h"
-#include "exec/file_tree_walk.h"
+#include "core/exec.h"
+#include "core/file_tree_walk.h"
 #include "path/path.h"
 
 namespace tessfold {

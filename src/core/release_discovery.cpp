@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "exec/exec.h"
-#include "exec/file_tree_walk.h"
+#include "core/exec.h"
+#include "core/file_tree_walk.h"
 
 namespace tessfold {
 namespace {

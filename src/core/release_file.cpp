@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "exec/exec.h"
-#include "exec/line_file.h"
+#include "core/exec.h"
+#include "core/line_file.h"
 
 namespace tessfold {
 

@@ -1,4 +1,4 @@
-#include "exec/run_state.h"
+#include "core/run_state.h"
 
 namespace tessfold {
 

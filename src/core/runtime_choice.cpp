@@ -1,23 +1,14 @@
-#include "exec/runtime_choice.h"
+#include "core/runtime_choice.h"
 
-#include <string_view>
 #include <utility>
 
-#include "exec/version_order.h"
+#include "core/version_order.h"
 
 namespace tessfold {
 namespace {
 
 constexpr char16_t kJavaVersion[] = u"JAVA_VERSION";
 constexpr char16_t kJavaHome[] = u"JAVA_HOME";
-
-bool startsWith(std::u16string_view text, std::u16string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool endsWith(std::u16string_view text, std::u16string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 const Text* entry(const RuntimeRelease& release, const Text& key) {
   const auto found = release.find(key);
@@ -57,11 +48,11 @@ const Value& required(const std::optional<Value>& value) {
 }  // namespace
 
 Text getVmVariant(const std::optional<Text>& vmId) {
-  return !vmId || endsWith(*vmId, u"j9") ? u"Openj9" : u"Hotspot";
+  return !vmId || vmId->ends_with(u"j9") ? u"Openj9" : u"Hotspot";
 }
 
 Text getVmArch(const std::optional<Text>& version) {
-  return version && startsWith(*version, u"1.8.") ? u"amd64" : u"x86_64";
+  return version && version->starts_with(u"1.8.") ? u"amd64" : u"x86_64";
 }
 
 Text getJavaMainVersion(const std::optional<Text>& version) {
@@ -75,9 +66,9 @@ Text getJavaMainVersion(const std::optional<Text>& version) {
 bool hasMainVersion(const RuntimeRelease& release, const Text& prefix) {
   const Text* version = entry(release, kJavaVersion);
   if (version == nullptr) return false;
-  if (startsWith(*version, prefix)) return true;
+  if (version->starts_with(prefix)) return true;
   const std::optional<Text> padded = paddedFirstRelease(*version);
-  return padded && startsWith(*padded, prefix);
+  return padded && padded->starts_with(prefix);
 }
 
 bool prefer(const RuntimeRelease& release, const Text& key, const Text& wanted) {

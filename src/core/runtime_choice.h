@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold {
 

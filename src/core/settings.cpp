@@ -1,6 +1,6 @@
 // The settings file QuorvaneTessfold.ini beside the executable.
-#include "exec/exec.h"
-#include "exec/line_file.h"
+#include "core/exec.h"
+#include "core/line_file.h"
 
 namespace tessfold {
 

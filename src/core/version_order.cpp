@@ -1,4 +1,4 @@
-#include "exec/version_order.h"
+#include "core/version_order.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "platform_fixtures.h"
 
-#include "exec/exec.h"
+#include "core/exec.h"
 
 namespace tessfold::testkit {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
-#include "exec/run_state.h"
+#include "core/run_state.h"
 #include "fake_platform.h"
 #include "mixed_platform.h"
 #include "temp_folder.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "exec/child_start.h"
-#include "exec/exec.h"
-#include "exec/launch.h"
-#include "exec/run_state.h"
+#include "core/child.h"
+#include "core/exec.h"
+#include "core/launch.h"
+#include "core/run_state.h"
 #include "platform_fixtures.h"
 
 namespace tessfold {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "exec/exec.h"
+#include "core/exec.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "base/text.h"
-#include "exec/exec.h"
-#include "exec/run_state.h"
+#include "core/exec.h"
+#include "core/run_state.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"
 

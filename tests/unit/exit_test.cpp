@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "exec/exec.h"
-#include "exec/run_state.h"
+#include "core/exec.h"
+#include "core/run_state.h"
 #include "platform_fixtures.h"
 
 namespace tessfold {

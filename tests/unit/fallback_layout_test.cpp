@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/text.h"
-#include "exec/exec.h"
+#include "core/exec.h"
 #include "failure_of.h"
 #include "platform_fixtures.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "base/text.h"
-#include "exec/exec.h"
-#include "exec/run_state.h"
+#include "core/exec.h"
+#include "core/run_state.h"
 #include "path/path.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"

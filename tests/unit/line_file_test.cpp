@@ -1,4 +1,4 @@
-#include "exec/line_file.h"
+#include "core/line_file.h"
 
 #include <gtest/gtest.h>
 

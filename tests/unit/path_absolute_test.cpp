@@ -5,7 +5,7 @@
 
 #include "base/failure.h"
 #include "base/text.h"
-#include "exec/run_state.h"
+#include "core/run_state.h"
 #include "path/path.h"
 #include "path_printing.h"
 #include "platform_fixtures.h"

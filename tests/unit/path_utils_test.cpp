@@ -1,9 +1,9 @@
-#include "exec/path_utils.h"
+#include "core/path_utils.h"
 
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "exec/exec.h"
+#include "core/exec.h"
 #include "platform_fixtures.h"
 
 namespace tessfold {

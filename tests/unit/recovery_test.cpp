@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/text.h"
-#include "exec/exec.h"
-#include "exec/file_tree_walk.h"
-#include "exec/run_state.h"
+#include "core/exec.h"
+#include "core/file_tree_walk.h"
+#include "core/run_state.h"
 #include "platform_fixtures.h"
 #include "temp_folder.h"
 

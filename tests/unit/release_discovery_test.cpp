@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "exec/exec.h"
+#include "core/exec.h"
 #include "failure_of.h"
 #include "platform/platform.h"
 #include "platform_fixtures.h"

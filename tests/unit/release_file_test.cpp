@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "exec/exec.h"
+#include "core/exec.h"
 #include "failure_of.h"
 #include "platform_fixtures.h"
 

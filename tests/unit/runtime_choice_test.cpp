@@ -1,11 +1,11 @@
-#include "exec/runtime_choice.h"
+#include "core/runtime_choice.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "base/text.h"
-#include "exec/version_order.h"
+#include "core/version_order.h"
 #include "failure_of.h"
 #include "platform_fixtures.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
-#include "exec/exec.h"
-#include "exec/run_state.h"
+#include "core/exec.h"
+#include "core/run_state.h"
 #include "platform_fixtures.h"
 
 namespace tessfold {
