@@ -5,9 +5,9 @@
 // launcher's own answer and leaves what was there as it was.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -167,7 +167,7 @@ TEST(HostileNames, RecoveryTargetBeyondTheClassicPathLimit) {
   layOutRunnableInstallation(installation);
   // The target lies deeper than its source: only the target crosses the limit.
   constexpr std::size_t kTargetLength = 270;
-  const fs::path launcherFolder = installation.path("inst/QUORVANE/Tessfold/launcher");
+  const fs::path launcherFolder = installation.path(kLauncherFolder);
   const fs::path recoveryFolder = installation.path("app/recovery");
   const std::size_t deeper =
       TempFolder::textOf(launcherFolder).size() - TempFolder::textOf(recoveryFolder).size();
@@ -182,16 +182,6 @@ TEST(HostileNames, RecoveryTargetBeyondTheClassicPathLimit) {
   EXPECT_TRUE(endedWith(start.result, 9));
   EXPECT_EQ(start.changes, "");
   EXPECT_EQ(readFile(target), shipped);
-}
-
-/// The relative paths of every entry below `folder`, as UTF-8, sorted.
-std::vector<std::string> namesBelow(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    names.push_back(encodeUtf8(entry.path().lexically_relative(folder).generic_u16string()));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Each of these characters takes two UTF-16 units, which code that counts or
@@ -230,9 +220,8 @@ TEST(HostileNames, NamesOutsideTheBasicMultilingualPlane) {
       EXPECT_EQ(installation.folder().read(launcher + shipped[i]), randomBytes(100 + i, i)) << shipped[i];
     }
     // Exactly these names, and nothing under a mangled one.
-    std::vector<std::string> expected = {"config", "config/launch4j.ini", "dir-" + name, name};
-    expected.insert(expected.end(), shipped.begin(), shipped.end());
-    std::sort(expected.begin(), expected.end());
+    std::set<std::string> expected = {"config", "config/launch4j.ini", "dir-" + name, name};
+    expected.insert(shipped.begin(), shipped.end());
     EXPECT_EQ(namesBelow(installation.path(launcher)), expected);
   }
 }
@@ -319,7 +308,7 @@ TEST(HostileNames, LauncherInAFolderWhoseNameHoldsABackslashFailsAndTouchesNothi
   installation.write("a/b/recovery/shipped.txt", "another installation's file");
   fs::create_directories(installation.path("a\\b"));
   fs::copy_file(installation.appDir() / name, installation.path("a\\b") / name);
-  const std::vector<std::string> before = namesBelow(installation.path("a/b"));
+  const std::set<std::string> before = namesBelow(installation.path("a/b"));
 
   const WatchedStart start = startWatchedAt(installation, installation.path("a\\b") / name);
   EXPECT_TRUE(endedWith(start.result, 998, "StateFailure: Could not detect executable directory!\r\n"));

@@ -29,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kLauncherFolder = "inst/QUORVANE/Tessfold/launcher";
-
 /// The read-only attribute on Windows; no write permission for anyone on
 /// POSIX. Answers whether the entry is read-only now.
 bool makeReadOnly(const fs::path& entry) {
@@ -43,15 +41,6 @@ bool makeReadOnly(const fs::path& entry) {
                   fs::perm_options::remove);
   return (fs::status(entry).permissions() & fs::perms::owner_write) == fs::perms::none;
 #endif
-}
-
-/// The relative paths of every entry below `folder`, with "/" between names.
-std::set<std::string> namesBelow(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    names.insert(encodeUtf8(entry.path().lexically_relative(folder).generic_u16string()));
-  }
-  return names;
 }
 
 /// Every file of the launcher folder is one of `expected` (or the
@@ -84,7 +73,7 @@ TEST(HostileRecovery, ReadOnlyEntriesAreRestoredAndLeftAsTheyWere) {
   };
   for (const auto& [name, bytes] : shipped) installation.write("app/recovery/" + name, bytes);
   // Already in the launcher folder, read-only: never replaced or changed.
-  const std::string launcher(kLauncherFolder);
+  const std::string& launcher = kLauncherFolder;
   installation.write(launcher + "/kept.txt", "the user's own");
   installation.folder().mkdir(launcher + "/read-only target folder");
   for (const char* file : {"read-only.bin", "read-only folder/read-only.bin", "kept.txt"}) {
@@ -129,7 +118,7 @@ TEST(HostileRecovery, DanglingLinkInTheRecoveryTreeEndsTheStartNamingIt) {
   EXPECT_EQ(start.changes, "");
   // Which files came before the link depends on the listing's order.
   EXPECT_TRUE(onlyExpectedFilesIn(installation, shipped));
-  EXPECT_FALSE(fs::exists(installation.path(std::string(kLauncherFolder) + "/data/vanished")));
+  EXPECT_FALSE(fs::exists(installation.path(kLauncherFolder + "/data/vanished")));
 }
 
 // A named pipe would block its copy forever, and a link to /dev/zero would
@@ -159,7 +148,7 @@ TEST(HostileRecovery, SpecialFileInTheRecoveryTreeEndsTheStartAtOnce) {
     EXPECT_EQ(start.changes, "");
     // Which files came before it depends on the listing's order.
     EXPECT_TRUE(onlyExpectedFilesIn(installation, shipped));
-    const fs::path target = installation.path(std::string(kLauncherFolder) + "/lib/special");
+    const fs::path target = installation.path(kLauncherFolder + "/lib/special");
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
   }
 }
@@ -187,7 +176,7 @@ TEST(HostileRecovery, EntryThatCannotBeReadMattersOnlyWhenItsTargetIsMissing) {
     layOutRunnableInstallation(installation);
     const std::string shipped = randomBytes(2000, 1);
     installation.write("app/recovery/lib/shipped.bin", shipped);
-    const std::string launcher(kLauncherFolder);
+    const std::string& launcher = kLauncherFolder;
     const auto make = [&](Kind kind, const std::string& place) {
       const fs::path path = installation.path(place);
       fs::create_directories(path.parent_path());
@@ -297,7 +286,7 @@ TEST(HostileRecovery, FilesVanishingWhileTheTreeIsCopied) {
   std::set<std::string> deleted;
   std::thread deleter([&] {
     // The launcher creates the data folder's target as it enters the folder.
-    const fs::path started = installation.path(std::string(kLauncherFolder) + "/data");
+    const fs::path started = installation.path(kLauncherFolder + "/data");
     while (!fs::exists(started)) {
       if (ended) return;
       std::this_thread::yield();
@@ -318,7 +307,7 @@ TEST(HostileRecovery, FilesVanishingWhileTheTreeIsCopied) {
     EXPECT_TRUE(endedWith(result, 9));
     for (const auto& [name, bytes] : shipped) {
       if (deleted.count(name) == 0) {
-        EXPECT_TRUE(fs::exists(installation.path(std::string(kLauncherFolder) + "/" + name))) << name;
+        EXPECT_TRUE(fs::exists(installation.path(kLauncherFolder + "/" + name))) << name;
       }
     }
   } else {

@@ -69,6 +69,14 @@ std::string randomBytes(std::size_t count, std::uint64_t seed) {
   return bytes;
 }
 
+std::set<std::string> namesBelow(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(encodeUtf8(entry.path().lexically_relative(folder).generic_u16string()));
+  }
+  return names;
+}
+
 void makeNamedPipe(const fs::path& file) {
 #ifdef _WIN32
   ADD_FAILURE() << "no named pipe in a folder on Windows: " << file.string();

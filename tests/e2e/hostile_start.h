@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,12 @@ std::string randomBytes(std::size_t count, std::uint64_t seed);
 /// rt/jdk-17 whose javaw.exe is the recording child, writing to record.txt.
 /// The child ends at once, so such a start ends with 9.
 void layOutRunnableInstallation(Installation& installation);
+
+/// The launcher folder of layOutRunnableInstallation, below the temporary folder.
+inline const std::string kLauncherFolder = "inst/QUORVANE/Tessfold/launcher";
+
+/// The relative paths of every entry below `folder`, with "/" between names, as UTF-8.
+std::set<std::string> namesBelow(const std::filesystem::path& folder);
 
 /// Makes a named pipe at `file` (POSIX only). Nothing ever writes to it, so a
 /// read that waited for its content would wait forever.

@@ -23,9 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Where layOutRunnableInstallation's launcher folder lies, below the temporary folder.
-const std::string kLauncherFolder = "inst/QUORVANE/Tessfold/launcher";
-
 /// Writes a file into an existing folder. Trees of thousands of entries are
 /// built with this rather than with the helpers, which look up every parent.
 void writeBytes(const fs::path& file, std::string_view content) {

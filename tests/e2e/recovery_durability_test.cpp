@@ -26,9 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Where layOutRunnableInstallation's launcher folder lies, below the temporary folder.
-const std::string kLauncherFolder = "inst/QUORVANE/Tessfold/launcher";
-
 /// The names in `folder`, as UTF-8.
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
