@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "base/kept_bytes.h"
 #include "path/path.h"
 #include "platform/posix/posix_file_errors.h"
 #include "platform/posix/posix_listing.h"
@@ -155,20 +154,12 @@ Text PosixFileSystem::linkTarget(const Text& path) {
     if (length < buffer.size()) break;
     buffer.resize(buffer.size() * 2);  // the target may have been cut off
   }
-  const std::string target(buffer.data(), length);
-  // A name holding "\\" would be read as two names and so lead elsewhere:
-  // such a target has no Windows form and is not read.
-  const auto noWindowsForm = [&] { return IoFailure(path + u": the link's target has no Windows path"); };
-  if (!target.empty() && target[0] == '/') {
-    try {
-      return toWindowsPath(target);
-    } catch (const PathSyntaxFailure&) {
-      throw noWindowsForm();
-    }
+  try {
+    return toWindowsPath(std::string(buffer.data(), length));
+  } catch (const PathSyntaxFailure& failure) {
+    // A name holding a backslash would be read as two names and so lead elsewhere.
+    throw IoFailure(path + u": the link's target has no Windows path", failure);
   }
-  const Text relative = decodeKeepingBytes(target);
-  if (relative.find(u'\\') != Text::npos) throw noWindowsForm();
-  return withBackslashes(relative);
 }
 
 std::unique_ptr<Listing> PosixFileSystem::openListing(const Text& folder) {

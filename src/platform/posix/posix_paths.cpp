@@ -41,7 +41,8 @@ std::u16string toWindowsPath(const std::string& posixPath) {
   if (const std::size_t at = text.find(u'\\'); at != std::u16string::npos) {
     throw PathSyntaxFailure(u"Illegal char <\\> at index " + decimalUnsigned(at) + u": " + text);
   }
-  return u"Z:" + withBackslashes(text);
+  const bool absolute = !posixPath.empty() && posixPath[0] == '/';
+  return (absolute ? u"Z:" : u"") + withBackslashes(text);
 }
 
 }  // namespace tessfold::posix

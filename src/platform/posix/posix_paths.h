@@ -12,7 +12,8 @@ namespace tessfold::posix {
 /// a UNC path. Kept bytes (U+DC80 + byte) become their bytes again; a text
 /// with any other unpaired surrogate names no host file: an IoFailure.
 std::optional<std::string> toPosixPath(const std::u16string& windowsPath);
-/// "/a/b" to "Z:\a\b"; bytes that are not UTF-8 are kept as U+DC80 + byte.
+/// "/a/b" to "Z:\a\b", and a relative "a/b" to "a\b"; bytes that are not
+/// UTF-8 are kept as U+DC80 + byte.
 /// A host name may hold "\", which a Windows path would read as a separator
 /// and so lead elsewhere: such a path has no Windows form, and a
 /// PathSyntaxFailure names it.
