@@ -81,36 +81,40 @@ bool isFolder(const std::string& host) {
   return ::stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Creates the host folder `at` when it is missing. True when it is a folder
+// now; false when a folder above it is missing (ENOENT) or no folder
+// (ENOTDIR), the answer left in errno. Any other answer throws.
+bool makeFolder(const std::string& at, const Text& path) {
+  if (::mkdir(at.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  if (error == ENOENT || error == ENOTDIR) return false;
+  if (error != EEXIST) throwIoFailure(error, path);
+  // Made before, or meanwhile by someone else; or a dangling link.
+  if (!isFolder(at)) throw FileExistsFailure(toWindowsPath(at));
+  return true;
+}
+
 // Creates the host folder and its missing parents: a loop walks up to the
-// first entry that exists, then creates the missing folders downwards. No
-// recursion, so that a configured path of any depth ends with the system's
-// own answer (a path too long, say), never with a stack overflow.
+// first folder that it makes or finds, then makes the missing ones
+// downwards. No recursion, so that a configured path of any depth ends with
+// the system's own answer (a path too long, say), never with a stack
+// overflow. Where only the folder itself is missing, that is one call.
 void makeFolders(const std::string& folder, const Text& path) {
   // Each missing folder is a beginning of `folder`: its length is kept, the
   // deepest first, so that a deep path costs no copy of itself per level.
   std::vector<std::size_t> missing;
   std::string at = folder;
-  for (;;) {
-    struct stat status;
-    if (::stat(at.c_str(), &status) == 0) {
-      if (!S_ISDIR(status.st_mode)) throw FileExistsFailure(toWindowsPath(at));
-      break;
-    }
-    // ENOENT: missing; ENOTDIR: an entry above is no folder, and the walk
-    // finds it. Any other answer is left to the creation to report.
+  while (!makeFolder(at, path)) {
     const int error = errno;
-    missing.push_back(at.size());
     const std::string parent = parentOf(at);
-    if ((error != ENOENT && error != ENOTDIR) || parent.empty() || parent == at) break;
+    if (parent.empty() || parent == at) throwIoFailure(error, path);
+    missing.push_back(at.size());
     at.resize(parent.size());
   }
   for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
     at.assign(folder, 0, *length);
-    if (::mkdir(at.c_str(), 0777) == 0) continue;
-    const int error = errno;
-    if (error != EEXIST) throwIoFailure(error, path);
-    // Made meanwhile by someone else, or a dangling link.
-    if (!isFolder(at)) throw FileExistsFailure(toWindowsPath(at));
+    // A folder above that went meanwhile.
+    if (!makeFolder(at, path)) throwIoFailure(errno, path);
   }
 }
 

@@ -60,39 +60,42 @@ std::optional<Text> parentOf(const Text& path) {
   return path.substr(0, cut);
 }
 
+// Creates the folder `at` when it is missing. True when it is a folder now;
+// false when a folder above it is missing or no folder (the system answers
+// "path not found" for both). Any other answer throws.
+bool makeFolder(const Text& at) {
+  if (CreateDirectoryW(wide(systemPath(at)), nullptr)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_PATH_NOT_FOUND) return false;
+  // Made before, or meanwhile by someone else. A drive root answers "access
+  // denied" rather than "exists".
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || error == ERROR_ACCESS_DENIED) {
+    if (leadsToFolder(at)) return true;
+    if (error != ERROR_ACCESS_DENIED) throw FileExistsFailure(at);
+  }
+  throwIoFailure(error, at);
+}
+
 // Creates the folder and its missing parents: a loop walks up to the first
-// entry that exists, then creates the missing folders downwards. No
+// folder that it makes or finds, then makes the missing ones downwards. No
 // recursion, so that a configured path of any depth (up to the 32,767 units
 // of the long form) ends with the system's own answer, never with a stack
-// overflow.
+// overflow. Where only the folder itself is missing, that is one call.
 void makeFolders(const Text& path) {
   // Each missing folder is a beginning of `path`: its length is kept, the
   // deepest first, so that a deep path costs no copy of itself per level.
   std::vector<std::size_t> missing;
   Text at = path;
-  for (;;) {
-    if (GetFileAttributesW(wide(systemPath(at))) != INVALID_FILE_ATTRIBUTES) {
-      if (!leadsToFolder(at)) throw FileExistsFailure(at);
-      break;
-    }
-    // Any answer but "missing" is left to the creation to report.
-    const DWORD error = GetLastError();
-    missing.push_back(at.size());
+  while (!makeFolder(at)) {
     const std::optional<Text> parent = parentOf(at);
-    if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) || !parent) break;
+    if (!parent) throwIoFailure(ERROR_PATH_NOT_FOUND, at);
+    missing.push_back(at.size());
     at.resize(parent->size());
   }
   for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
     at.assign(path, 0, *length);
-    if (CreateDirectoryW(wide(systemPath(at)), nullptr)) continue;
-    const DWORD error = GetLastError();
-    // Made meanwhile by someone else. A drive root answers "access denied"
-    // rather than "exists".
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || error == ERROR_ACCESS_DENIED) {
-      if (leadsToFolder(at)) continue;
-      if (error != ERROR_ACCESS_DENIED) throw FileExistsFailure(at);
-    }
-    throwIoFailure(error, at);
+    // A folder above that went meanwhile.
+    if (!makeFolder(at)) throwIoFailure(ERROR_PATH_NOT_FOUND, at);
   }
 }
 
