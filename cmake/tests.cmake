@@ -71,9 +71,6 @@ tessfold_test_program(unit_tests
   tests/unit/runtime_choice_test.cpp
   tests/unit/settings_test.cpp
   tests/unit/upper_case_test.cpp)
-if(WIN32)
-  target_sources(unit_tests PRIVATE tests/unit/win32_reparse_data_test.cpp)
-endif()
 
 if(WIN32)
   add_test(NAME launcher_imports_only_known_dlls
@@ -126,6 +123,7 @@ tessfold_test_program(e2e_tests
   tests/e2e/tree_snapshot_test.cpp)
 # What only one of the two systems can show.
 if(WIN32)
+  target_sources(unit_tests PRIVATE tests/unit/win32_reparse_data_test.cpp)
   target_sources(host_tests PRIVATE tests/host/win32_file_system_test.cpp tests/host/win32_scoped_handle_test.cpp)
   target_sources(e2e_tests PRIVATE tests/e2e/win32_handles_test.cpp tests/e2e/win32_image_test.cpp
                                    tests/e2e/win32_recovery_test.cpp)
